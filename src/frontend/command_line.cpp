@@ -1,0 +1,86 @@
+#include "frontend/command_line.h"
+
+namespace vtx {
+
+namespace {
+
+std::optional<BusChoice> busByName(std::string_view name) {
+    if (name == "sim") {
+        return BusChoice::Sim;
+    }
+    if (name == "ports") {
+        return BusChoice::Ports;
+    }
+    if (name == "none") {
+        return BusChoice::None;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> args,
+                                            std::string& error) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool takesValue = arg == "--home" || arg == "--script" || arg == "--bus";
+        if (takesValue && i + 1 >= args.size()) {
+            error = "option " + std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        if (arg == "--home") {
+            line.home = std::string(args[++i]);
+        } else if (arg == "--script") {
+            line.script = std::string(args[++i]);
+        } else if (arg == "--bus") {
+            const std::optional<BusChoice> bus = busByName(args[++i]);
+            if (!bus) {
+                error = "unknown bus \"" + std::string(args[i]) + "\" (sim, ports or none)";
+                return std::nullopt;
+            }
+            line.bus = *bus;
+        } else if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg.starts_with("-")) {
+            error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        } else {
+            if (!line.programSwitches.empty()) {
+                line.programSwitches += ' ';
+            }
+            line.programSwitches += arg;
+        }
+    }
+    if (line.headless && line.script.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (!line.headless && !line.script.empty()) {
+        error = "--script is for --headless runs";
+        return std::nullopt;
+    }
+    if (line.headless && line.bus == BusChoice::Ports) {
+        error = "a headless run uses simulated cards (--bus sim or none)";
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::string usageText(std::string_view programName) {
+    std::string text = "usage: ";
+    text += programName;
+    text +=
+        " [--home DIR] [--headless --script FILE] [--bus sim|ports|none] [/SWITCH ...]\n"
+        "  --home DIR        the installation (program) directory; default: the\n"
+        "                    directory of this executable\n"
+        "  --headless        run on the virtual machine, driven by a script\n"
+        "  --script FILE     the script of a headless run\n"
+        "  --bus sim         simulated cards (default)\n"
+        "  --bus ports       the real I/O ports of this PC (needs root or CAP_SYS_RAWIO)\n"
+        "  --bus none        an empty bus: no cards answer\n"
+        "  /SWITCH           the program's own switches, e.g. /HO /B /NBP /HM /HC\n";
+    return text;
+}
+
+}  // namespace vtx

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vtx {
+
+enum class BusChoice { Sim, Ports, None };
+
+// What the host command line asks for. The frontend options begin with "--";
+// everything else is the program's own command line (switches such as "/HO",
+// "/B"), kept as one text in the order given, as DOS passed it.
+struct CommandLine {
+    std::optional<std::string> home;
+    bool headless = false;
+    std::string script;
+    BusChoice bus = BusChoice::Sim;
+    std::string programSwitches;
+};
+
+// nullopt with an error text for an unknown option or a missing value.
+std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> args,
+                                            std::string& error);
+
+std::string usageText(std::string_view programName);
+
+}  // namespace vtx

@@ -1,0 +1,127 @@
+// The vantrix executable: picks the frontend and the machine, then runs the
+// program on it.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/command_line.h"
+#include "frontend/headless/script.h"
+#include "frontend/headless/script_runner.h"
+#include "frontend/terminal/terminal.h"
+#include "platform/host_port_bus.h"
+#include "platform/virtual_machine.h"
+#include "shell/program.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+// Without --home the installation is the directory of the executable.
+std::filesystem::path executableDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+std::filesystem::path installDir(const vtx::CommandLine& line) {
+    return line.home ? std::filesystem::path(*line.home) : executableDir();
+}
+
+int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home) {
+    std::ifstream file(line.script, std::ios::binary);
+    if (!file) {
+        std::cerr << "vantrix: cannot read the script " << line.script << "\n";
+        return kUsageStatus;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const std::optional<vtx::Script> script = vtx::parseScript(text.str(), error);
+    if (!script) {
+        std::cerr << "vantrix: " << line.script << ": " << error << "\n";
+        return kUsageStatus;
+    }
+    vtx::VirtualMachine vm(home);
+    vtx::EmptyBus emptyBus;
+    vtx::Machine machine = vm.machine();
+    vtx::Machine chosen{machine.screen,   machine.keyboard,
+                        machine.mouse,    machine.clock,
+                        machine.disk,     line.bus == vtx::BusChoice::None ? emptyBus : machine.bus,
+                        machine.printers, machine.graphics,
+                        machine.process,  machine.speaker,
+                        machine.facts};
+    vtx::ScriptRunner runner(*script, vm, std::cerr);
+    runner.attach();
+    const int status = vtx::runProgram(chosen, line.programSwitches);
+    return runner.passed() && status == 0 ? 0 : 1;
+}
+
+std::unique_ptr<vtx::PortBus> hostBus(vtx::BusChoice choice) {
+    switch (choice) {
+        case vtx::BusChoice::Sim:
+            return std::make_unique<vtx::SimBus>();
+        case vtx::BusChoice::None:
+            return std::make_unique<vtx::EmptyBus>();
+        case vtx::BusChoice::Ports:
+            return std::make_unique<vtx::HostPortBus>();
+    }
+    return std::make_unique<vtx::EmptyBus>();
+}
+
+int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home) {
+    std::unique_ptr<vtx::PortBus> bus = hostBus(line.bus);
+    if (auto* ports = dynamic_cast<vtx::HostPortBus*>(bus.get())) {
+        std::string message;
+        if (!ports->open(message)) {
+            std::cerr << "vantrix: " << message << "\n";
+        }
+    }
+    vtx::TextScreen screen;
+    vtx::Mouse mouse(true);
+    vtx::HostClock clock;
+    vtx::Disk disk(home);
+    vtx::Printers printers;
+    printers.configure(home);
+    vtx::Graphics graphics;
+    vtx::HostProcess process;
+    vtx::Speaker speaker;
+    vtx::Terminal terminal(screen, mouse, graphics, speaker);
+    std::string error;
+    if (!terminal.start(error)) {
+        std::cerr << "vantrix: " << error << "\n";
+        return 1;
+    }
+    process.setTerminalHandover([&] { terminal.release(); }, [&] { terminal.reclaim(); });
+    vtx::Machine machine{
+        screen,  terminal,          mouse, clock, disk, *bus, printers, graphics, process,
+        speaker, vtx::measureHost()};
+    const int status = vtx::runProgram(machine, line.programSwitches);
+    terminal.stop();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<vtx::CommandLine> line = vtx::parseCommandLine(args, error);
+    if (!line) {
+        std::cerr << "vantrix: " << error << "\n" << vtx::usageText("vantrix");
+        return kUsageStatus;
+    }
+    const std::filesystem::path home = installDir(*line);
+    if (!std::filesystem::is_directory(home)) {
+        std::cerr << "vantrix: the installation directory " << home << " does not exist\n";
+        return kUsageStatus;
+    }
+    return line->headless ? runHeadless(*line, home) : runTerminal(*line, home);
+}

@@ -1,0 +1,44 @@
+#include "frontend/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vtx {
+namespace {
+
+std::optional<CommandLine> parse(std::vector<std::string_view> args, std::string& error) {
+    return parseCommandLine(args, error);
+}
+
+TEST(CommandLineParse, SeparatesFrontendOptionsFromProgramSwitches) {
+    std::string error;
+    const auto line =
+        parse({"/HO", "--home", "/tmp/vtx", "--headless", "--script", "a.vts", "/NBP"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->home, "/tmp/vtx");
+    EXPECT_TRUE(line->headless);
+    EXPECT_EQ(line->script, "a.vts");
+    EXPECT_EQ(line->bus, BusChoice::Sim);
+    EXPECT_EQ(line->programSwitches, "/HO /NBP");
+}
+
+TEST(CommandLineParse, RefusesWhatItCannotRun) {
+    const std::vector<std::vector<std::string_view>> bad = {
+        {"--colour"},
+        {"-x"},
+        {"--home"},
+        {"--bus", "isa"},
+        {"--headless"},
+        {"--script", "a.vts"},
+        {"--headless", "--script", "a.vts", "--bus", "ports"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error)) << args.front();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vtx
