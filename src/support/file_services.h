@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk.h"
+#include "platform/host_facts.h"
+#include "support/file_errors.h"
+
+namespace vtx {
+
+// Files by DOS handle, directories, drives and disks. Every service clears the
+// shared file error number when it succeeds and stores the mapped number when
+// it fails; the failure values are handle -1, size -1, count 0 and false. A
+// drive that is not ready is a failure with number 71, never a prompt.
+// Record numbers are counted from 1, byte positions from 0.
+class FileServices {
+  public:
+    // DOS reads and writes at most 64 KiB in one call.
+    static constexpr std::size_t kLargestChunk = 0xFFFF;
+
+    FileServices(Disk& disk, FileErrors& errors, const HostFacts& facts)
+        : disk_(disk), errors_(errors), facts_(facts) {}
+
+    // Opens an existing file for reading and writing.
+    int OpenFile(std::string_view path);
+    // Creates the file, or truncates it to length 0, and closes it.
+    bool CreateEmptyFile(std::string_view path);
+    bool CloseFile(int handle);
+
+    // Writes the bytes at the current position; a short write is number 61.
+    bool WriteText(int handle, std::string_view text);
+    // Record n of a file of records as long as the text, at byte (n - 1) x length.
+    // An empty text is number 83, a record number below 1 number 63.
+    bool WriteRecord(int handle, std::int32_t record, std::string_view text);
+    // Fills the whole text from the current position; a short read is number 62
+    // and leaves the bytes after those read as they were.
+    bool ReadText(int handle, std::string& text);
+    bool ReadRecord(int handle, std::int32_t record, std::string& text);
+    // Bytes read into the block; fewer than it holds is number 62. -1 on failure.
+    std::int64_t ReadBlock(int handle, std::span<std::uint8_t> into);
+    // The bytes up to the next line end, which is CR LF or a lone LF; the line
+    // end is consumed but not returned. The last line of a file needs no line
+    // end. At the end of the file the line is empty and the result is false
+    // with number 62.
+    bool ReadLine(int handle, std::string& line);
+    // Length in bytes; the position does not move. -1 on failure.
+    std::int64_t FileLength(int handle);
+    // To an absolute byte position; handle 0 is number 52, a negative
+    // position number 63.
+    bool SeekFile(int handle, std::int64_t position);
+
+    // Patterns may hold "*" and "?" in their last component. A pattern that
+    // matches nothing is number 53, as DOS's find-first reports it.
+    bool FileExists(std::string_view pattern);
+    // Size of the first matching file; -1 when none matches.
+    std::int64_t FileSize(std::string_view pattern);
+    int CountFiles(std::string_view pattern);
+    std::vector<std::string> ListFiles(std::string_view pattern);
+    // The same for sub-directories.
+    int CountDirs(std::string_view pattern);
+    std::vector<std::string> ListDirs(std::string_view pattern);
+
+    // Free bytes on a drive ("C" or "c"); -1 on failure.
+    std::int64_t DiskFree(char drive);
+    bool DeleteFile(std::string_view path);
+    bool RenameFile(std::string_view from, std::string_view to);
+    bool MakeDir(std::string_view path);
+    bool RemoveDir(std::string_view path);
+    // Copies in chunks of the caller's buffer size (1 byte to 64 KiB). On any
+    // failure the partial copy is deleted. A file is never copied onto itself
+    // (number 75), which would destroy it.
+    bool CopyFile(std::string_view from, std::string_view to, std::size_t bufferBytes);
+
+    char CurrentDrive();
+    // A drive that does not exist is number 77.
+    bool DriveValid(char drive);
+    // DOS version x 100.
+    int DosVersion();
+    // Full DOS path of the running program file.
+    std::string ProgramPath();
+
+  private:
+    bool succeed();
+    bool fail(int number);
+    // Fails with the number of the disk's last fault.
+    bool failFromDisk();
+    std::vector<DirEntry> find(std::string_view pattern, bool directories);
+    bool readExactly(int handle, std::span<std::uint8_t> into);
+    bool seekRecord(int handle, std::int32_t record, std::size_t length);
+    bool sameFile(std::string_view from, std::string_view to);
+    bool copyContents(int source, int target, std::size_t chunk);
+
+    Disk& disk_;
+    FileErrors& errors_;
+    const HostFacts& facts_;
+};
+
+}  // namespace vtx
