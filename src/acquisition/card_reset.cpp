@@ -1,0 +1,7 @@
+#include "acquisition/card_reset.h"
+
+namespace vtx {
+
+void PutOutputsInSafeState(System&) {}
+
+}  // namespace vtx

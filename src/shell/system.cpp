@@ -1,0 +1,12 @@
+#include "shell/system.h"
+
+#include "support/strings.h"
+
+namespace vtx {
+
+System::System(Machine& machine_, std::string_view commandLine)
+    : machine(machine_), files(machine_.disk, fileErrors, machine_.facts) {
+    global.CommandLine = UCase(commandLine);
+}
+
+}  // namespace vtx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "shell/global_state.h"
+#include "shell/message_box.h"
+#include "support/file_services.h"
+
+namespace vtx {
+
+// Everything a running program holds. Created at start-up, destroyed at the
+// orderly end; a test builds as many as it likes on virtual machines.
+class System {
+  public:
+    System(Machine& machine, std::string_view commandLine);
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    Machine& machine;
+    GlobalState global;
+    FileErrors fileErrors;  // the shared file error number
+    FileServices files;
+
+    // Message reporting: the one box, and the guard that drops a message
+    // raised while another is on screen.
+    MessageBox messageBox;
+    int messageNesting = 0;
+
+    // Seconds between monitoring cycles, from the General Information table.
+    int AcquisitionInterval = 1;
+    // Monitoring on or off, and the control state: "Y" on, "S" suspended,
+    // anything else off.
+    bool Monitoring = false;
+    std::string ControlState;
+    // The test title of the General Information table, centred on row 25.
+    std::string StatusText;
+    // When the tick last wrote the date and time on the status line.
+    int lastClockDisplay = -1;
+    std::string lastDateShown;
+};
+
+}  // namespace vtx

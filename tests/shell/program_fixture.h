@@ -1,0 +1,102 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/virtual_machine.h"
+#include "shell/program.h"
+#include "shell/system.h"
+
+namespace vtx::testing {
+
+// A fresh installation in a temporary directory with one test ("Initial",
+// test 1) and a virtual machine on it. Keys are delivered one per poll; once
+// they are used up the end is requested, so every run finishes in order.
+class ProgramFixture : public ::testing::Test {
+  protected:
+    ProgramFixture() : home_(makeHome()), vm_(std::make_unique<VirtualMachine>(home_)) {
+        writeFile("DtName", "Initial " + std::string(64, ' ') + " 1      ");
+        writeFile("Data.Dt1", "");
+    }
+    ~ProgramFixture() override { std::filesystem::remove_all(home_); }
+
+    VirtualMachine& vm() { return *vm_; }
+    const std::filesystem::path& home() const { return home_; }
+
+    void writeFile(const std::string& name, const std::string& bytes) {
+        std::ofstream(home_ / name, std::ios::binary) << bytes;
+    }
+    void removeFile(const std::string& name) { std::filesystem::remove(home_ / name); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(home_ / name); }
+    std::string readFile(const std::string& name) const {
+        std::ifstream in(home_ / name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    // Feeds these keys, one a poll; an empty key is a poll that finds none and
+    // lets its time pass. `onPoll` sees the screen before each key.
+    void feedKeys(std::vector<std::string> keys,
+                  std::function<void(std::size_t poll, const TextScreen&)> onPoll = {}) {
+        keys_ = std::move(keys);
+        next_ = 0;
+        vm_->keyboard.setPollHook(
+            [this, onPoll](std::chrono::milliseconds timeout) -> std::optional<std::string> {
+                if (onPoll) {
+                    onPoll(next_, vm_->screen);
+                }
+                if (next_ < keys_.size()) {
+                    const std::string& key = keys_[next_++];
+                    if (key.empty()) {
+                        vm_->clock.advance(timeout);
+                        return std::nullopt;
+                    }
+                    return key;
+                }
+                vm_->keyboard.requestEnd();
+                vm_->clock.advance(timeout);
+                return std::nullopt;
+            });
+    }
+    std::size_t keysUsed() const { return next_; }
+
+    int runWith(const std::string& switches, std::vector<std::string> keys = {}) {
+        feedKeys(std::move(keys));
+        Machine machine = vm_->machine();
+        return runProgram(machine, switches);
+    }
+
+    // The text of a screen row, UTF-8, from a column to the end.
+    static std::string rowText(const TextScreen& screen, int row, int col = 1) {
+        std::string text;
+        for (int c = col; c <= TextScreen::kColumns; ++c) {
+            appendUtf8(text, cp437ToUnicode(screen.cell(row, c).ch));
+        }
+        return text;
+    }
+
+  private:
+    static std::filesystem::path makeHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantrix-test-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        return made ? std::filesystem::path(made) : std::filesystem::path(pattern);
+    }
+
+    std::filesystem::path home_;
+    std::unique_ptr<VirtualMachine> vm_;
+    std::vector<std::string> keys_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace vtx::testing
