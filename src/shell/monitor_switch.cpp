@@ -1,5 +1,7 @@
 #include "shell/monitor_switch.h"
 
+#include <string>
+
 #include "shell/system.h"
 
 namespace vtx {
@@ -11,7 +13,7 @@ void SwitchMonitorControl(System& system, std::string_view monitor, std::string_
         system.Monitoring = false;
     }
     if (control == "Y") {
-        system.ControlState = "Y";
+        system.ControlState = std::string(control);
     } else if (control == "N") {
         system.ControlState.clear();
     }

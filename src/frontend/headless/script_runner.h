@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "frontend/headless/script.h"
+#include "platform/virtual_machine.h"
+
+namespace vtx {
+
+// Plays a script into a program running on a VirtualMachine. Commands run in
+// order, each when the program next polls the keyboard, so an expectation
+// sees the screen the operator would see then. One poll takes one key, one
+// mouse event or one step of a wait; the other commands run on the way to it.
+// The end of the script, or quit, asks the program to end in order.
+class ScriptRunner {
+  public:
+    ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Installs the runner as the keyboard's poll hook; the runner must then
+    // outlive the program's run (it removes the hook when destroyed).
+    void attach();
+
+    // False once an expectation failed or a screen file could not be written.
+    bool passed() const { return passed_; }
+
+  private:
+    // How a command ends the poll it runs in, when it does.
+    struct PollEnd {
+        std::optional<std::string> key;
+    };
+
+    // What one poll gets: a key text, or nullopt for no key.
+    std::optional<std::string> answerPoll(std::chrono::milliseconds timeout);
+    std::optional<PollEnd> execute(const ScriptCommand& command);
+    std::optional<PollEnd> run(int line, const KeyCommand& key);
+    std::optional<PollEnd> run(int line, const TypeCommand& type);
+    std::optional<PollEnd> run(int line, const WaitCommand& wait);
+    std::optional<PollEnd> run(int line, const ClockCommand& clock);
+    std::optional<PollEnd> run(int line, const ExpectCommand& expect);
+    std::optional<PollEnd> run(int line, const ScreenCommand& screen);
+    std::optional<PollEnd> run(int line, const MouseCommand& mouse);
+    std::optional<PollEnd> run(int line, const QuitCommand& quit);
+    std::optional<std::string> nextTypedKey();
+    void waitOnePoll(std::chrono::milliseconds timeout);
+    void checkExpectation(int line, const ExpectCommand& expect);
+    void writeScreen(int line, const ScreenCommand& screen);
+    void end();
+
+    Script script_;
+    VirtualMachine& vm_;
+    std::ostream& report_;
+    bool attached_ = false;
+    bool passed_ = true;
+    std::size_t next_ = 0;   // the next command of the script
+    std::string typing_;     // characters of a type command not yet delivered
+    std::size_t typed_ = 0;  // how many of them went out
+    std::chrono::milliseconds waitLeft_{0};
+};
+
+}  // namespace vtx
