@@ -1,0 +1,384 @@
+#include "frontend/terminal/terminal_display.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "frontend/terminal/half_blocks.h"
+#include "frontend/terminal/terminal_modes.h"
+#include "platform/cp437.h"
+
+namespace vtx {
+
+namespace {
+
+// The mouse driver's text pointer: the cell's colours inverted (attribute
+// XOR 77h), brightness and blink kept.
+constexpr std::uint8_t kPointerMask = 0x77;
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr int kBrightBackground = 8;
+constexpr std::uint8_t kBlankAttribute = 0x07;
+constexpr char32_t kUpperHalfBlock = U'\u2580';
+
+// Cursor shapes: xterm's DECSCUSR (blinking, as the PC cursor blinks), or the
+// Linux console's own cursor sizes, whose lower half is the PC insert cursor.
+struct CursorCodes {
+    std::string_view underline;
+    std::string_view halfBlock;
+    std::string_view reset;
+};
+constexpr CursorCodes kXtermCursor = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
+constexpr CursorCodes kLinuxConsoleCursor = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
+
+bool characterSetIsUtf8() {
+    return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+}
+
+// Wide curses output needs a UTF-8 character type; only LC_CTYPE is taken
+// from the environment, so number texts keep their decimal point.
+bool useUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    if (characterSetIsUtf8()) {
+        return true;
+    }
+    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && characterSetIsUtf8();
+}
+
+std::string capability(const char* name) {
+    // tigetstr takes a writable name in older curses headers.
+    std::string writable(name);
+    const char* value = tigetstr(writable.data());
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+        return {};
+    }
+    return value;
+}
+
+bool isLinuxConsole(std::string_view term) {
+    return term.substr(0, 5) == "linux";
+}
+
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    const auto limit = static_cast<std::size_t>(std::max(width, 1));
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        if (!line.empty() && line.size() + 1 + word.size() > limit) {
+            lines.push_back(line);
+            line.clear();
+        }
+        while (word.size() > limit) {
+            lines.emplace_back(word.substr(0, limit));
+            word.remove_prefix(limit);
+        }
+        line += line.empty() ? "" : " ";
+        line += word;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TerminalDisplay::~TerminalDisplay() {
+    close();
+}
+
+bool TerminalDisplay::open(std::string& error) {
+    if (screen_ != nullptr) {
+        return true;
+    }
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+        error = "standard input and output must be a terminal";
+        return false;
+    }
+    if (!useUtf8()) {
+        error = "the terminal needs a UTF-8 locale (LANG=C.UTF-8, for instance)";
+        return false;
+    }
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        error = "the terminal type is not set (TERM)";
+        return false;
+    }
+    std::fflush(stdout);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        error = std::string("the terminal type \"") + term + "\" is not known";
+        return false;
+    }
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    typeahead(-1);
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    const bool colour = has_colors() && start_color() == OK;
+    palette_.emplace(colour ? COLORS : 0);
+    if (colour) {
+        const TerminalPalette::Ink ink = palette_->text(kBlankAttribute & 15);
+        const TerminalPalette::Ink paper = palette_->text(kBlankAttribute >> 4);
+        assume_default_colors(ink.colour, paper.colour);
+        pairs_.emplace(COLOR_PAIRS, ink.colour, paper.colour);
+    }
+    blinks_ = (termattrs() & A_BLINK) != 0;
+    hideCursor_ = capability("civis");
+    showCursor_ = capability("cnorm");
+    plainAttributes_ = capability("sgr0");
+    enterProgramScreen_ = capability("smcup");
+    leaveProgramScreen_ = capability("rmcup");
+    const CursorCodes& cursor = isLinuxConsole(term) ? kLinuxConsoleCursor : kXtermCursor;
+    underlineCursor_ = cursor.underline;
+    halfBlockCursor_ = cursor.halfBlock;
+    defaultCursor_ = cursor.reset;
+    rows_ = LINES;
+    columns_ = COLS;
+    return true;
+}
+
+void TerminalDisplay::close() {
+    if (screen_ == nullptr) {
+        return;
+    }
+    terminal_modes::writeTerminal(defaultCursor_);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    pairs_.reset();
+    styles_ = {};
+    forgetFrames();
+}
+
+void TerminalDisplay::suspend() {
+    if (screen_ == nullptr) {
+        return;
+    }
+    terminal_modes::writeTerminal(defaultCursor_);
+    terminal_modes::writeTerminal(showCursor_);
+    endwin();
+}
+
+void TerminalDisplay::resume() {
+    repaint();
+}
+
+void TerminalDisplay::repaint() {
+    if (screen_ == nullptr) {
+        return;
+    }
+    clearok(curscr, TRUE);
+    refresh();
+    cursorSent_.reset();
+}
+
+void TerminalDisplay::forgetFrames() {
+    shown_.reset();
+    graphicsShown_.reset();
+    noticeSize_.reset();
+    cursorSent_.reset();
+}
+
+void TerminalDisplay::bell() {
+    if (screen_ != nullptr) {
+        beep();
+    }
+}
+
+std::string TerminalDisplay::hostSequence() const {
+    return std::string(defaultCursor_) + showCursor_ + plainAttributes_ + leaveProgramScreen_;
+}
+
+std::string TerminalDisplay::programSequence() const {
+    return enterProgramScreen_;
+}
+
+void TerminalDisplay::show(const TextScreen& screen, const Mouse& mouse, const Graphics& graphics) {
+    if (screen_ == nullptr) {
+        return;
+    }
+    fitToWindow();
+    const int resetsBefore = pairs_ ? pairs_->resets() : 0;
+    if (graphics.mode() != GraphicsMode::Text) {
+        showGraphics(graphics);
+    } else if (columns_ < TextScreen::kColumns || rows_ < screen.rows()) {
+        showSizeNotice(screen.rows());
+    } else {
+        showText(screen, mouse);
+    }
+    if (pairs_ && pairs_->resets() != resetsBefore) {
+        // Pairs drawn earlier in this frame now hold other colours.
+        styles_ = {};
+        forgetFrames();
+    }
+}
+
+void TerminalDisplay::fitToWindow() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return;
+    }
+    if (size.ws_row == LINES && size.ws_col == COLS) {
+        return;
+    }
+    resizeterm(size.ws_row, size.ws_col);
+    rows_ = LINES;
+    columns_ = COLS;
+    clearok(curscr, TRUE);
+    forgetFrames();
+}
+
+void TerminalDisplay::showText(const TextScreen& screen, const Mouse& mouse) {
+    graphicsShown_.reset();
+    noticeSize_.reset();
+    TextScreen frame = screen;
+    const Mouse::State pointer = mouse.state();
+    if (mouse.pointerVisible() && frame.contains(pointer.row, pointer.col)) {
+        Cell cell = frame.cell(pointer.row, pointer.col);
+        cell.attr ^= kPointerMask;
+        frame.setCell(pointer.row, pointer.col, cell);
+    }
+    const bool whole = !shown_ || shown_->rows() != frame.rows();
+    if (whole) {
+        erase();
+    }
+    bool changed = whole || frame.cursorRow() != shown_->cursorRow() ||
+                   frame.cursorCol() != shown_->cursorCol();
+    for (int row = 1; row <= frame.rows(); ++row) {
+        for (int col = 1; col <= frame.columns(); ++col) {
+            const Cell cell = frame.cell(row, col);
+            if (whole || cell != shown_->cell(row, col)) {
+                drawCell(row, col, cell);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        move(frame.cursorRow() - 1, frame.cursorCol() - 1);
+        refresh();
+    }
+    sendCursor({frame.cursorVisible(), frame.cursorShape()});
+    shown_ = std::move(frame);
+}
+
+void TerminalDisplay::showGraphics(const Graphics& graphics) {
+    shown_.reset();
+    noticeSize_.reset();
+    const GraphicsFrame frame{graphics.revision(), graphics.mode(), rows_, columns_};
+    if (graphicsShown_ == frame) {
+        return;
+    }
+    std::array<short, Graphics::kColours> colours{};
+    for (int index = 0; index < Graphics::kColours; ++index) {
+        colours[static_cast<std::size_t>(index)] = palette_->nearest(graphics.displayColour(index));
+    }
+    const std::vector<HalfBlock> cells = reduceToHalfBlocks(graphics, columns_, rows_);
+    for (int row = 0; row < rows_; ++row) {
+        for (int col = 0; col < columns_; ++col) {
+            const HalfBlock cell = cells[static_cast<std::size_t>(row) * columns_ + col];
+            const short upper = colours[cell.upper];
+            const short lower = colours[cell.lower];
+            CellStyle style;
+            if (pairs_) {
+                style.pair = pairs_->pairFor(upper, lower);
+            }
+            drawGlyph(row + 1, col + 1, upper == lower ? U' ' : kUpperHalfBlock, style);
+        }
+    }
+    refresh();
+    sendCursor({false, CursorShape::Underline});
+    graphicsShown_ = frame;
+}
+
+void TerminalDisplay::showSizeNotice(int neededRows) {
+    shown_.reset();
+    graphicsShown_.reset();
+    const Size size{rows_, columns_};
+    if (noticeSize_ == size) {
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Vantrix needs a terminal of at least %d x %d; this one is %d x %d.",
+                  TextScreen::kColumns, neededRows, columns_, rows_);
+    const std::vector<std::string> lines = wrapWords(text, columns_);
+    erase();
+    const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int left = std::max(0, (columns_ - static_cast<int>(lines[i].size())) / 2);
+        mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), columns_);
+    }
+    refresh();
+    sendCursor({false, CursorShape::Underline});
+    noticeSize_ = size;
+}
+
+void TerminalDisplay::drawCell(int row, int col, Cell cell) {
+    drawGlyph(row, col, cp437ToUnicode(cell.ch), styleOf(cell.attr));
+}
+
+void TerminalDisplay::drawGlyph(int row, int col, char32_t glyph, const CellStyle& style) {
+    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, style.attributes, style.pair, nullptr);
+    // The bottom-right cell is written although curses reports that the
+    // cursor could not move past it.
+    mvadd_wch(row - 1, col - 1, &cell);
+}
+
+TerminalDisplay::CellStyle TerminalDisplay::styleOf(std::uint8_t attribute) {
+    std::optional<CellStyle>& cached = styles_[attribute];
+    if (cached) {
+        return *cached;
+    }
+    const int ink = attribute & 15;
+    int paper = (attribute >> 4) & 7;
+    CellStyle style;
+    if ((attribute & kBlinkBit) != 0) {
+        if (blinks_) {
+            style.attributes |= A_BLINK;
+        } else if (palette_->hasBrightBackgrounds()) {
+            paper += kBrightBackground;
+        }
+    }
+    if (pairs_) {
+        const TerminalPalette::Ink inkColour = palette_->text(ink);
+        style.pair = pairs_->pairFor(inkColour.colour, palette_->text(paper).colour);
+        if (inkColour.bold) {
+            style.attributes |= A_BOLD;
+        }
+    } else {
+        // No colours: a coloured background shows reversed, bright ink bold.
+        style.attributes |= (paper != 0 ? A_REVERSE : 0) | ((ink & 8) != 0 ? A_BOLD : 0);
+    }
+    cached = style;
+    return style;
+}
+
+void TerminalDisplay::sendCursor(CursorLook look) {
+    if (cursorSent_ == look) {
+        return;
+    }
+    // The Linux console's cnorm also resets the cursor size, so the shape
+    // always follows the visibility.
+    terminal_modes::writeTerminal(look.visible ? showCursor_ : hideCursor_);
+    if (look.visible) {
+        terminal_modes::writeTerminal(look.shape == CursorShape::HalfBlock ? halfBlockCursor_
+                                                                           : underlineCursor_);
+    }
+    cursorSent_ = look;
+}
+
+}  // namespace vtx
