@@ -223,6 +223,40 @@ TEST_F(ShowMessageTest, AFlashNoticeIsDrawnAndRemovedAtOnce) {
     EXPECT_EQ(vm().screen, before);
 }
 
+TEST_F(ShowMessageTest, OnAGraphicsScreenTheBoxIsDrawnInPixelsAndPutBack) {
+    System& sys = system();
+    Graphics& graphics = vm().graphics;
+    graphics.setMode(GraphicsMode::Ega640x350);
+    graphics.box(0, 0, 639, 349, 1, true);
+    sys.global.GraphicsScreen = true;
+    bool drawn = false;
+    feedKeys({kEnter}, [&](std::size_t, const TextScreen&) {
+        // The frame's top-left corner cell (row 14, column 20) holds frame
+        // pixels in colour 7; the cell left of it is still the picture.
+        for (int y = 13 * 14; y < 14 * 14; ++y) {
+            for (int x = 19 * 8; x < 20 * 8; ++x) {
+                drawn = drawn || graphics.pixel(x, y) == 7;
+            }
+        }
+        EXPECT_EQ(graphics.pixel(18 * 8, 13 * 14), 1);
+    });
+    ShowMessage(sys, "Twenty characters...", message_kind::kNotice);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(graphics.pixel(19 * 8 + 4, 13 * 14 + 6), 1) << "the area is put back";
+    EXPECT_EQ(vm().screen.cell(14, 20).ch, ' ') << "the text screen is not drawn on";
+}
+
+TEST_F(ShowMessageTest, WithClearOnCloseTheGraphicsScreenIsClearedInstead) {
+    System& sys = system();
+    Graphics& graphics = vm().graphics;
+    graphics.setMode(GraphicsMode::Ega640x350);
+    graphics.box(0, 0, 639, 349, 1, true);
+    sys.global.GraphicsScreen = true;
+    sys.global.ClearOnClose = true;
+    show(sys, "Title notice.", message_kind::kNotice, {kEnter});
+    EXPECT_EQ(graphics.pixel(5, 5), 0);
+}
+
 TEST(MessageBoxWrap, LinesEndBeforeTheLastBlankWithinTheWidth) {
     const struct {
         std::string_view text;
