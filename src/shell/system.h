@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "shell/global_state.h"
 #include "shell/message_box.h"
+#include "shell/pick_list.h"
 #include "support/file_services.h"
 
 namespace vtx {
@@ -27,6 +28,12 @@ class System {
     // raised while another is on screen.
     MessageBox messageBox;
     int messageNesting = 0;
+
+    // The one pop-up list's window.
+    PickListWindow pickWindow;
+    // The scan code of an Alt + menu letter pressed in a list or form: the
+    // menu bar opens that menu next.
+    int PendingMenuKey = 0;
 
     // Seconds between monitoring cycles, from the General Information table.
     int AcquisitionInterval = 1;
