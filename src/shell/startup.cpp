@@ -22,11 +22,6 @@ constexpr std::int64_t kStackReserve = 12000;
 constexpr std::int64_t kStackNeeded = 8000;
 constexpr int kDosNeeded = 300;
 
-// Adapter codes whose CRT controller is the monochrome one (port 3B4h).
-bool onMonochromeController(int adapter) {
-    return adapter == 1 || adapter == 2 || adapter == 4 || adapter == 6;
-}
-
 bool isColourAdapter(int adapter) {
     switch (adapter) {
         case 3:
@@ -54,7 +49,7 @@ void classifyDisplay(System& system) {
     GlobalState& global = system.global;
     const int adapter = VideoAdapter(system.machine.facts);
     const bool blackAndWhite = global.hasSwitch("/B");
-    global.BlackAndWhite = onMonochromeController(adapter) || blackAndWhite ? 3 : 0;
+    global.BlackAndWhite = OnMonochromeController(adapter) || blackAndWhite ? 3 : 0;
     global.MemoryAtStart = system.machine.facts.freeMemory;
     if (global.hasSwitch("/MEM")) {
         showFreeMemory(system);

@@ -89,6 +89,10 @@ std::string ReadScreenText(const TextScreen& screen, int row, int col, int lengt
     return text;
 }
 
+bool OnMonochromeController(int adapterCode) {
+    return adapterCode == 1 || adapterCode == 2 || adapterCode == 4 || adapterCode == 6;
+}
+
 int VideoAdapter(const HostFacts& facts) {
     return facts.videoAdapter;
 }

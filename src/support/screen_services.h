@@ -50,5 +50,8 @@ std::string ReadScreenText(const TextScreen& screen, int row, int col, int lengt
 // display-combination and EGA-information video functions; here the machine
 // answers that probe itself (HostFacts::videoAdapter).
 int VideoAdapter(const HostFacts& facts);
+// Adapter codes whose CRT controller is the monochrome one (port 3B4h): the
+// monochrome adapter, Hercules, EGA in monochrome mode, VGA on that controller.
+bool OnMonochromeController(int adapterCode);
 
 }  // namespace vtx
