@@ -1,0 +1,379 @@
+#include "forms/field_checks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+#include "forms/text_checks.h"
+#include "support/messages/message_table.h"
+#include "support/strings.h"
+
+namespace vtx {
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Message = std::optional<std::string>;
+
+std::string formEdit(int number) {
+    return MessageText(MessageModule::Formedit, number);
+}
+
+std::string textOf(const Texts& texts, int field) {
+    return field >= 1 && field < static_cast<int>(texts.size())
+               ? TrimBoth(texts[static_cast<std::size_t>(field)])
+               : std::string();
+}
+
+bool oneOf(std::string_view text, std::initializer_list<std::string_view> allowed) {
+    return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
+}
+
+Message refuseUnless(bool accepted, std::string message) {
+    return accepted ? Message{} : Message{std::move(message)};
+}
+
+Message pointName(const Texts& texts, int field) {
+    return refuseUnless(IsValidPointName(textOf(texts, field)),
+                        "Invalid Point name.  Use upper/lowercase letters (A-Z), digits (0-9)"
+                        " underscores (_) and/or pound signs (#) are allowed.  ");
+}
+
+Message numberText(const Texts& texts, int field) {
+    const int code = CheckNumberText(textOf(texts, field));
+    return refuseUnless(code == 0, formEdit(NumberTextMessage(code)));
+}
+
+Message characterCode(const Texts& texts, int field,
+                      std::initializer_list<std::string_view> allowed, std::string_view hint) {
+    return refuseUnless(oneOf(textOf(texts, field), allowed), formEdit(44) + std::string(hint));
+}
+
+bool isCardField(int field, int first, int last) {
+    return field >= first && field <= last;
+}
+
+Message printerPage(int field, const Texts& texts) {
+    const std::string text = UCase(textOf(texts, field));
+    switch (field) {
+        case 3:
+            return refuseUnless(oneOf(text, {"C", "R", "VC"}), formEdit(41));
+        case 4:
+            return refuseUnless(oneOf(text, {"E", "L"}), formEdit(42));
+        case 6:
+            return refuseUnless(oneOf(text, {"L", "P"}), formEdit(43));
+        default:
+            return refuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
+                                "Invalid Input.  Negative values are not permitted.");
+    }
+}
+
+Message dasCard(int field, const Texts& texts) {
+    if (isCardField(field, 3, 10) || isCardField(field, 12, 18) || field == 20 || field == 21) {
+        return pointName(texts, field);
+    }
+    if (field == 11) {
+        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
+    }
+    if (field == 19 || field == 22) {
+        return characterCode(texts, field, {"Y", "N", "y", "n"}, " Use Y or N.  ");
+    }
+    return {};
+}
+
+Message expCard(int field, const Texts& texts) {
+    if (field == 8) {
+        return refuseUnless(oneOf(textOf(texts, field), {"C", "c", "F", "f"}),
+                            formEdit(44) + formEdit(46));
+    }
+    return isCardField(field, 9, 24) ? pointName(texts, field) : Message{};
+}
+
+// A changed control word sets the direction letter of every bit from its port's
+// direction position: "0" makes outputs, anything else inputs.
+void setPioDirections(Texts& texts) {
+    const std::string word = PadRight(textOf(texts, 3), 8);
+    const struct {
+        int position;
+        int first;
+        int last;
+    } ports[] = {{4, 29, 36}, {5, 49, 52}, {7, 37, 44}, {8, 45, 48}};
+    for (const auto& port : ports) {
+        const std::string letter =
+            word[static_cast<std::size_t>(port.position - 1)] == '0' ? "O" : "I";
+        for (int field = port.first; field <= port.last && field < static_cast<int>(texts.size());
+             ++field) {
+            texts[static_cast<std::size_t>(field)] = letter;
+        }
+    }
+}
+
+Message pioCard(int field, Texts& texts) {
+    if (field == 3) {
+        const std::string word = textOf(texts, field);
+        const bool valid = std::all_of(word.begin(), word.end(), [](char ch) {
+            return ch == '1' || ch == '0' || ch == 'X' || ch == 'x';
+        });
+        if (!valid) {
+            return formEdit(47);
+        }
+        setPioDirections(texts);
+        return {};
+    }
+    if (field == 4) {
+        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
+    }
+    return isCardField(field, 5, 28) ? pointName(texts, field) : Message{};
+}
+
+Message ctmCard(int field, const Texts& texts) {
+    const bool nameField = field == 2 || field == 13 || field == 24 || field == 35 || field == 46;
+    return nameField ? pointName(texts, field) : Message{};
+}
+
+Message metraBusCard(int field, const Texts& texts, bool outputs) {
+    if (field >= 7 && field % 2 == 1) {
+        return outputs ? characterCode(texts, field, {"I", "V", "v", "-V", "-v"},
+                                       " Use I, V, v, -V or -v.  ")
+                       : characterCode(texts, field, {"T", "t", "V", "v"}, " Use T or V.  ");
+    }
+    return field >= 6 && field % 2 == 0 ? pointName(texts, field) : Message{};
+}
+
+bool validRangeKey(std::string_view key) {
+    if (key.empty()) {
+        return true;
+    }
+    static constexpr std::string_view kLetters = "PMOLZ";
+    if (key.size() > 2 || kLetters.find(key.front()) == std::string_view::npos) {
+        return false;
+    }
+    return key.size() == 1 || key[1] == 'S';
+}
+
+Message pointParameters(int field, const Texts& texts, bool displayForm) {
+    if (field == 2 || field == 5 || (!displayForm && (field == 7 || field == 8))) {
+        return numberText(texts, field);
+    }
+    if (field == 6 && !displayForm) {
+        return refuseUnless(validRangeKey(textOf(texts, field)), formEdit(48));
+    }
+    return {};
+}
+
+// A table's display type decides which keys its field 5 may hold.
+Message tableSettings(int field, Texts& texts) {
+    const std::string text = textOf(texts, field);
+    if (field == 4) {
+        if (!oneOf(text, {"PR", "PA"})) {
+            return formEdit(24);
+        }
+        const std::string key = textOf(texts, 5);
+        if (text == "PA" && !oneOf(key, {"I", "S"}) && texts.size() > 5) {
+            texts[5] = "S";
+        } else if (text == "PR" && !oneOf(key, {"H", "P"}) && texts.size() > 5) {
+            texts[5] = "H";
+        }
+        return {};
+    }
+    if (field == 5) {
+        const std::string type = textOf(texts, 4);
+        if (oneOf(text, {"I", "S"})) {
+            return refuseUnless(type != "PR", formEdit(30));
+        }
+        if (oneOf(text, {"H", "P"})) {
+            return refuseUnless(type != "PA", formEdit(31));
+        }
+        return formEdit(32);
+    }
+    if (field == 6) {
+        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(29));
+    }
+    return {};
+}
+
+Message printSettings(int field, const Texts& texts) {
+    const std::string text = textOf(texts, field);
+    if (field == 4) {
+        return refuseUnless(oneOf(text, {"PR", "PA"}), formEdit(24));
+    }
+    if (field == 5) {
+        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(29));
+    }
+    return {};
+}
+
+Message graphSettings(int field, const Texts& texts) {
+    const std::string text = textOf(texts, field);
+    switch (field) {
+        case 5:
+            return refuseUnless(oneOf(text, {"PR", "PA"}), formEdit(24));
+        case 6:
+            return refuseUnless(oneOf(text, {"I", "S"}), formEdit(25));
+        case 7:
+            return refuseUnless(oneOf(text, {"P", "L", "B"}), formEdit(26));
+        case 8:
+        case 9:
+        case 12:
+        case 28:
+        case 30:
+            return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(27));
+        case 35:
+            return refuseUnless(oneOf(text, {"DH", "HM", "MS", "A"}), formEdit(28));
+        default:
+            return {};
+    }
+}
+
+Message graphSettingsSecond(int field, const Texts& texts) {
+    const std::string text = textOf(texts, field);
+    if (field == 5) {
+        return refuseUnless(oneOf(text, {"P", "L", "B"}), formEdit(22));
+    }
+    if (field == 6 || field == 9 || field == 22) {
+        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(23));
+    }
+    return {};
+}
+
+Message transferMonth(const std::string& month) {
+    const bool form = month.size() >= 5 && month[2] == '/' &&
+                      std::all_of(month.begin(), month.end(),
+                                  [](char ch) { return (ch >= '0' && ch <= '9') || ch == '/'; });
+    if (!form) {
+        return formEdit(62);
+    }
+    const int number = (month[0] - '0') * 10 + (month[1] - '0');
+    return refuseUnless(number != 0 && (month[0] == '0' || number <= 12), formEdit(63));
+}
+
+Message transferDirectory(const std::string& given) {
+    const std::string directory = UCase(given);
+    if (directory.size() <= 1) {
+        return formEdit(64);
+    }
+    static constexpr std::string_view kAllowed =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_~!#$%&-{}().:\\";
+    if (directory.find_first_not_of(kAllowed) != std::string::npos) {
+        return formEdit(57);
+    }
+    if (directory[0] < 'A' || directory[0] > 'Z' || directory[1] != ':') {
+        return formEdit(64);
+    }
+    if (directory.size() < 3 || directory[2] != '\\') {
+        return formEdit(58);
+    }
+    if (directory.back() == '\\') {
+        return formEdit(59);
+    }
+    if (directory.find('.') != std::string::npos) {
+        return formEdit(60);
+    }
+    std::size_t start = 3;
+    while (start <= directory.size()) {
+        std::size_t end = directory.find('\\', start);
+        if (end == std::string::npos) {
+            end = directory.size();
+        }
+        if (end - start > 7) {
+            return formEdit(61);
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+Message transfer(int field, const Texts& texts) {
+    if (field == 3) {
+        return transferMonth(textOf(texts, field));
+    }
+    if (field == 4 || field == 5) {
+        return transferDirectory(textOf(texts, field));
+    }
+    return {};
+}
+
+bool isBaseAddressField(int field) {
+    return field >= 3 && field <= 30 && (field - 1) % 6 >= 2;
+}
+
+}  // namespace
+
+Message CheckGeneralInformationField(int field, const Texts& texts) {
+    const std::string text = textOf(texts, field);
+    if (field <= 25 && (field - 1) % 6 == 0) {
+        return refuseUnless(oneOf(text, {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"}),
+                            formEdit(36));
+    }
+    if (isBaseAddressField(field)) {
+        if (text.empty()) {
+            return {};
+        }
+        const long address = DigitsToLong(text);
+        if (address < 256 || address > 1020) {
+            return formEdit(37);
+        }
+        for (int other = 1; other <= 30; ++other) {
+            if (other != field && textOf(texts, other) == text && DigitsToLong(text) != 0) {
+                return formEdit(38);
+            }
+        }
+        return {};
+    }
+    if (field == 34) {
+        return refuseUnless(oneOf(text, {"P", "S", "B", "N"}), formEdit(39));
+    }
+    if (field == 35 || field == 36) {
+        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(40));
+    }
+    return {};
+}
+
+Message CheckField(std::string_view checkSet, int field, Texts& texts) {
+    const std::string prefix = Left(checkSet, 5);
+    if (checkSet == "GENCHK") {
+        return CheckGeneralInformationField(field, texts);
+    }
+    if (checkSet == "PrnPage") {
+        return printerPage(field, texts);
+    }
+    if (checkSet == "RESCHK") {
+        return field % 3 == 0 ? pointName(texts, field) : Message{};
+    }
+    if (prefix == "CdIf1") {
+        return dasCard(field, texts);
+    }
+    if (prefix == "CdIf2") {
+        return expCard(field, texts);
+    }
+    if (prefix == "CdIf3") {
+        return pioCard(field, texts);
+    }
+    if (prefix == "CdIf4") {
+        return ctmCard(field, texts);
+    }
+    if (prefix == "CdIf5" || prefix == "CdIf6") {
+        return metraBusCard(field, texts, prefix == "CdIf6");
+    }
+    if (checkSet == "PtParam" || checkSet == "PtParamD") {
+        return pointParameters(field, texts, checkSet == "PtParamD");
+    }
+    if (checkSet == "DtTmTab") {
+        return tableSettings(field, texts);
+    }
+    if (checkSet == "DtTmPrt") {
+        return printSettings(field, texts);
+    }
+    if (checkSet == "DtTmGph") {
+        return graphSettings(field, texts);
+    }
+    if (checkSet == "DtTmGphI") {
+        return graphSettingsSecond(field, texts);
+    }
+    if (checkSet == "TRANSFER") {
+        return transfer(field, texts);
+    }
+    return {};
+}
+
+}  // namespace vtx
