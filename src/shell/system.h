@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "shell/global_state.h"
+#include "shell/menu_engine.h"
 #include "shell/message_box.h"
 #include "shell/pick_list.h"
 #include "support/file_services.h"
@@ -29,6 +30,8 @@ class System {
     MessageBox messageBox;
     int messageNesting = 0;
 
+    // The menu bar's saved screen and open pull-down.
+    MenuEngineState menuEngine;
     // The one pop-up list's window.
     PickListWindow pickWindow;
     // The scan code of an Alt + menu letter pressed in a list or form: the
@@ -40,6 +43,8 @@ class System {
     // Monitoring on or off, and the control state: "Y" on, "S" suspended,
     // anything else off.
     bool Monitoring = false;
+    // Demo mode: readings are generated, no card is touched.
+    bool DemoMode = false;
     std::string ControlState;
     // The test title of the General Information table, centred on row 25.
     std::string StatusText;
