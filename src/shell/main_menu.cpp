@@ -1,10 +1,17 @@
 #include "shell/main_menu.h"
 
 #include "acquisition/background_tick.h"
+#include "forms/demo_status.h"
 #include "shell/end_program.h"
+#include "shell/help_screens.h"
+#include "shell/main_menu_table.h"
+#include "shell/monitor_switch.h"
+#include "shell/show_message.h"
 #include "shell/status_line.h"
 #include "shell/system.h"
+#include "support/input_services.h"
 #include "support/keys.h"
+#include "support/messages/message_table.h"
 #include "support/screen_services.h"
 
 namespace vtx {
@@ -12,34 +19,150 @@ namespace vtx {
 namespace {
 
 constexpr char kDesktopCharacter = '\xB0';
+constexpr int kAboutItem = 7;
+constexpr int kEndProgramItem = 1;
+constexpr int kDemoItem = 5;
+constexpr int kHelpRow = 14;
+constexpr int kHelpWidth = 62;
+
+std::string acquire(int number) {
+    return MessageText(MessageModule::Acquire, number);
+}
+
+bool somethingRuns(const System& system) {
+    return system.Monitoring || system.ControlState == "Y" || system.ControlState == "S";
+}
 
 void paintDesktop(System& system) {
+    TextScreen& screen = system.machine.screen;
+    PaintRect(screen, 1, 1, 25, 80, system.global.Attributes.desktop);
+    for (int row = 1; row <= 25; ++row) {
+        WriteAt(screen, std::string(80, kDesktopCharacter), row, 1, -1);
+    }
+    screen.setCursorVisible(false);
+}
+
+void enterMenu(System& system, MenuTable& table) {
+    GlobalState& global = system.global;
+    FileServices& files = system.files;
     Machine& machine = system.machine;
+    if (!files.FileExists(global.ProgramDir + "Data.Dt" + global.TestDigit)) {
+        ShowMessage(system, acquire(13), message_kind::kFatal);
+        EndProgram(system);
+    }
+    if (const std::optional<std::string> record = ReadDemoStatus(system);
+        record && IsDemoRecord(*record)) {
+        table.entries[main_menu::kSetup][kDemoItem] = std::string("Demo ") + kDemoMark;
+    }
     machine.graphics.setMode(GraphicsMode::Text);
     machine.screen.setRows(25);
-    system.global.GraphicsScreen = false;
-    system.global.ClearOnClose = false;
-    const std::string tnsMarker = system.global.ProgramDir + "Tns";
-    if (system.files.FileExists(tnsMarker)) {
-        system.files.DeleteFile(tnsMarker);
+    global.GraphicsScreen = false;
+    global.ClearOnClose = false;
+    MouseMoveTo(machine.mouse, 1, 1);
+    MouseShow(machine.mouse);
+    const std::string marker = global.ProgramDir + "Tns";
+    if (files.FileExists(marker)) {
+        files.DeleteFile(marker);
     }
-    PaintRect(machine.screen, 1, 1, 25, 80, system.global.Attributes.desktop);
-    for (int row = 1; row <= 25; ++row) {
-        WriteAt(machine.screen, std::string(80, kDesktopCharacter), row, 1, -1);
-    }
-    machine.screen.setCursorVisible(false);
+    paintDesktop(system);
     DrawStatusLine(system);
+    if (global.hasSwitch("/HM")) {
+        SwitchMonitorControl(system, "Y", "");
+    }
+    if (global.hasSwitch("/HC")) {
+        SwitchMonitorControl(system, "", "Y");
+    }
+}
+
+// F1: the item's help in the message box, until a key or a button.
+void showItemHelp(System& system, int menu, int item) {
+    Machine& machine = system.machine;
+    TextScreen& screen = machine.screen;
+    const int row = screen.cursorRow();
+    const int col = screen.cursorCol();
+    screen.setCursor(kHelpRow, 1);
+    system.messageBox.Open(screen, machine.graphics, system.global, MainMenuHelp(menu, item),
+                           kHelpWidth);
+    while (true) {
+        const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        BackgroundTick(system, system.AcquisitionInterval, "ON", key);
+        if (!key.empty() || machine.mouse.state().buttons != 0) {
+            break;
+        }
+    }
+    system.messageBox.Close(screen, machine.graphics, system.global);
+    screen.setCursor(row, col);
+}
+
+// True when the operator confirmed the end.
+bool confirmEnd(System& system) {
+    const std::string before = system.global.ReplyFlag;
+    const std::string question = somethingRuns(system) ? acquire(27) + acquire(26) : acquire(26);
+    ShowMessage(system, question, message_kind::kQuestion);
+    if (system.global.ReplyFlag == "Y" || system.global.ReplyFlag == "y") {
+        return true;
+    }
+    system.global.ReplyFlag = before;
+    return false;
+}
+
+struct MenuRun {
+    MenuTable table = MainMenuTable();
+    int menu = 0;
+    int item = 0;
+    int state = menu_state::kStart;
+    bool aboutPending = true;
+    bool ending = false;
+};
+
+void dispatch(System& system, MenuRun& run) {
+    switch (run.menu) {
+        case main_menu::kHelpMenu:
+            if (run.item == kAboutItem) {
+                run.aboutPending = true;
+            } else {
+                ShowHelpScreen(system, run.item);
+            }
+            break;
+        case main_menu::kControl:
+            if (system.ControlKey != "Y") {
+                ShowMessage(system, acquire(24), message_kind::kNotice);
+            }
+            break;
+        case main_menu::kUtility:
+            run.ending = run.item == kEndProgramItem && confirmEnd(system);
+            break;
+        default:
+            // Setup and Display open their forms, lists and displays as those
+            // arrive; the Demo item has already been toggled by the engine.
+            break;
+    }
 }
 
 }  // namespace
 
 void RunMainMenu(System& system) {
-    paintDesktop(system);
+    MenuRun run;
+    enterMenu(system, run.table);
     while (true) {
-        const std::string key = system.machine.keyboard.poll(Keyboard::kPollInterval);
+        std::string key = system.machine.keyboard.poll(Keyboard::kPollInterval);
+        MenuStep(system, run.table, run.menu, run.item, key, run.state);
+        if (run.aboutPending) {
+            run.aboutPending = false;
+            ShowAboutScreen(system);
+        }
         BackgroundTick(system, system.AcquisitionInterval, "ON", key);
-        if (key == std::string(1, key::kEsc)) {
-            return;
+        if (key == key::extended(key::scan::kF1)) {
+            showItemHelp(system, run.menu, run.item);
+        }
+        if (run.state == menu_state::kChosen && key != std::string(1, key::kEsc)) {
+            system.PendingMenuKey = 0;
+            dispatch(system, run);
+            if (run.ending) {
+                run.state = menu_state::kClose;
+                MenuStep(system, run.table, run.menu, run.item, key, run.state);
+                EndProgram(system);
+            }
         }
     }
 }

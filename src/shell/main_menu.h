@@ -4,8 +4,9 @@ namespace vtx {
 
 class System;
 
-// The desktop with the status line. The menu bar and its dispatch arrive with
-// the menu engine; until then the desktop waits for Esc, which ends the run.
+// The main menu: the desktop with the menu bar and the status line, one menu
+// step, the background tick and the dispatch of a chosen item, until End
+// Program is confirmed (which ends the program in order).
 void RunMainMenu(System& system);
 
 }  // namespace vtx

@@ -46,6 +46,9 @@ class System {
     // Demo mode: readings are generated, no card is touched.
     bool DemoMode = false;
     std::string ControlState;
+    // The General Information table's Control Key: "Y" lets controls be
+    // switched on.
+    std::string ControlKey;
     // The test title of the General Information table, centred on row 25.
     std::string StatusText;
     // When the tick last wrote the date and time on the status line.

@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include "display/screen_library.h"
 #include "shell/system.h"
 #include "support/pcx.h"
 
@@ -30,10 +31,11 @@ bool showPicture(System& system) {
     return true;
 }
 
-// The screen library arrives with the library reader; until then the text
-// title is never available and the picture is tried instead.
-bool showLibraryTitle(System&) {
-    return false;
+bool showLibraryTitle(System& system) {
+    const GlobalState& global = system.global;
+    return ShowLibraryScreen(system, global.ProgramDir + "ScrLib.QSL", "VANTRIX",
+                             global.BlackAndWhite, library_option::kKeepMode) ==
+           library_result::kShown;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ class ProgramFixture : public ::testing::Test {
     ~ProgramFixture() override { std::filesystem::remove_all(home_); }
 
     VirtualMachine& vm() { return *vm_; }
+    // A new machine on the same installation: a test that runs the program
+    // several times starts each run from a machine that was never ended.
+    void freshMachine() { vm_ = std::make_unique<VirtualMachine>(home_); }
     const std::filesystem::path& home() const { return home_; }
 
     void writeFile(const std::string& name, const std::string& bytes) {

@@ -56,6 +56,7 @@ TEST_F(StartUpTest, AMissingTestIndexIsRebuiltForTheFirstTestFound) {
 
 TEST_F(StartUpTest, ACurrentTestOutsideOneToNineRebuildsWithANotice) {
     for (const std::string record : {" 0      ", " 12     ", "        "}) {
+        freshMachine();
         writeFile("DtName", testIndex({{1, "Mine"}, {3, "Other"}}, 1).substr(0, 72) + record);
         writeFile("Data.Dt3", "");
         const auto rows = runCollectingRow15("", {kEnter, kEsc});
@@ -97,6 +98,7 @@ TEST_F(StartUpTest, WithoutAnyConfigurationTheRunEndsAndHOLDSCRLogsIt) {
 
 TEST_F(StartUpTest, SwitchBGivesTheMonochromeAttributesWhereverItStands) {
     for (const std::string switches : {"/B", "/HM /b", "x/B"}) {
+        freshMachine();
         TextScreen desktop;
         feedKeys({kEsc}, [&](std::size_t poll, const TextScreen& screen) {
             if (poll == 0) {
@@ -146,6 +148,7 @@ TEST_F(StartUpTest, TheMachineChecksEndTheRunBeforeAnythingIsTouched) {
         {16'000'000, 1'000'000, 300, "", 0},
     };
     for (const auto& c : cases) {
+        freshMachine();
         vm().facts.freeMemory = c.memory;
         vm().facts.stackRoom = c.stack;
         vm().facts.dosVersion = c.dos;
