@@ -24,6 +24,14 @@ constexpr std::size_t kNameOffsetInEntry = 6;
 constexpr std::size_t kDataBase = 7;
 constexpr std::size_t kGeometryWords = 2;
 constexpr std::size_t kLargestWord = 0xFFFF;
+// The screens of the program's own library do not fit 65535 words. Its
+// header carries this mark in the bytes after the format mark, which nothing
+// else reads, and then the unused high byte of each mode word holds bits 16
+// to 23 of the screen's position. Libraries without the mark (those of the
+// screen-creation program) are read exactly as the format has them.
+constexpr std::string_view kWideMark = "WIDEPOS";
+constexpr std::size_t kWideMarkOffset = 11;
+constexpr std::size_t kLargestWidePosition = 0xFFFFFF;
 // The furthest byte a library can address: the directory of 65535 entries.
 // Bytes past it are never read.
 constexpr std::size_t kLargestExtent = kHeaderBytes + kLargestWord * kEntryBytes;
@@ -75,16 +83,22 @@ bool hasValidHeader(std::string_view bytes) {
     return bytes.size() >= kMarkOffset + 2 && wordAt(bytes, kMarkOffset) == kLibraryFormatMark;
 }
 
+bool hasWidePositions(std::string_view bytes) {
+    return bytes.substr(kWideMarkOffset, kWideMark.size()) == kWideMark;
+}
+
 // The entries the count announces, as far as the bytes hold whole entries.
 std::vector<Entry> directory(std::string_view bytes) {
     std::vector<Entry> entries;
     const std::size_t count = wordAt(bytes, kCountOffset);
+    const bool wide = hasWidePositions(bytes);
     for (std::size_t d = 1; d <= count; ++d) {
         const std::size_t at = kEntryBytes * d + kDataBase;
         if (at + kEntryBytes > bytes.size()) {
             break;
         }
-        entries.push_back({wordAt(bytes, at), wordAt(bytes, at + 2), byteAt(bytes, at + 4),
+        const std::size_t high = wide ? static_cast<std::size_t>(byteAt(bytes, at + 5)) << 16 : 0;
+        entries.push_back({wordAt(bytes, at) | high, wordAt(bytes, at + 2), byteAt(bytes, at + 4),
                            bytes.substr(at + kNameOffsetInEntry, kLibraryNameLength)});
     }
     return entries;
@@ -229,7 +243,7 @@ std::string ScreenLibraryProblem(const std::vector<LibraryScreen>& screens) {
         if (screen.mode < 0 || screen.mode > 0xFF) {
             return quoted + "the mode does not fit a byte";
         }
-        if (position > kLargestWord) {
+        if (position > kLargestWidePosition) {
             return quoted + "the library is too large for its word positions";
         }
         position += kGeometryWords + screen.cells.size();
@@ -244,13 +258,14 @@ std::optional<std::string> EncodeScreenLibrary(const std::vector<LibraryScreen>&
     std::string out(kPreamble);
     appendWord(out, screens.size());
     appendWord(out, kLibraryFormatMark);
+    out += kWideMark;
     out.append(kHeaderBytes - out.size(), '\0');
     std::size_t position = (kHeaderBytes + kEntryBytes * screens.size() - kDataBase) / 2;
     for (const LibraryScreen& screen : screens) {
         const std::size_t length = kGeometryWords + screen.cells.size();
-        appendWord(out, position);
+        appendWord(out, position & kLargestWord);
         appendWord(out, length);
-        appendWord(out, static_cast<std::size_t>(screen.mode));
+        appendBytePair(out, screen.mode, static_cast<int>(position >> 16));
         std::string name = UCase(screen.name);
         name.resize(kLibraryNameLength, '\0');
         out += name;

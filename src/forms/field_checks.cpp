@@ -127,7 +127,8 @@ Message pioCard(int field, Texts& texts) {
 }
 
 Message ctmCard(int field, const Texts& texts) {
-    const bool nameField = field == 2 || field == 13 || field == 24 || field == 35 || field == 46;
+    // Each of the five counters has five fields; the second is its name.
+    const bool nameField = field >= 2 && field <= 22 && (field - 2) % 5 == 0;
     return nameField ? pointName(texts, field) : Message{};
 }
 

@@ -43,7 +43,7 @@ struct FieldDescriptor {
     int type = 0;
     std::string letters = std::string(8, ' ');  // type 14: the letters at positions 1 and 3
     int decimals = -1;                          // negative: free format
-    bool skip = false;  // passed over by Up/Down and the mouse
+    bool skip = false;                          // passed over by Up/Down and the mouse
     int followsType = 0;
     double minimum = 0;
     double maximum = 0;
@@ -71,8 +71,9 @@ inline constexpr int kDescriptorBytes = 64;
 inline constexpr int kMaxHelpLength = 194;
 
 std::string EncodeFormDefinition(const FormDefinition& form);
-// nullopt when the bytes do not hold a whole definition (count 0, descriptors
-// cut short, fields outside the 80 x 25 screen).
+// nullopt when the bytes do not hold a whole definition: count 0, descriptors
+// cut short, a field outside the 80 x 25 screen or without storage, a help
+// line that does not end with CR LF within kMaxHelpLength characters.
 std::optional<FormDefinition> DecodeFormDefinition(std::string_view bytes);
 
 }  // namespace vtx

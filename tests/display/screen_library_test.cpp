@@ -83,7 +83,7 @@ TEST_F(ScreenLibraryTest, BytesFollowTheLibraryLayout) {
     ASSERT_GE(bytes.size(), 49u);
     EXPECT_EQ(bytes.substr(0, 7), "VTXSLIB");
     EXPECT_EQ(bytes.substr(7, 4), std::string("\x02\x00\x1A\x00", 4));
-    EXPECT_EQ(bytes.substr(11, 10), std::string(10, '\0'));
+    EXPECT_EQ(bytes.substr(11, 10), std::string("WIDEPOS\0\0\0", 10));
     // Entry 1 at byte 21, its data right after the two entries: word 21.
     EXPECT_EQ(bytes.substr(21, 6), std::string("\x15\x00\x32\x07\x03\x00", 6));
     EXPECT_EQ(bytes.substr(27, 8), std::string("MENUCLS\0", 8));
@@ -134,14 +134,20 @@ TEST_F(ScreenLibraryTest, ScreensThatCannotBeWrittenAreRefused) {
     }
 }
 
-TEST_F(ScreenLibraryTest, LibraryBeyondTheWordPositionsIsRefused) {
+TEST_F(ScreenLibraryTest, ALibraryBeyondSixteenBitPositionsReadsBackThroughItsMark) {
     std::vector<LibraryScreen> screens;
-    for (int i = 1; i <= 34; ++i) {
+    for (int i = 1; i <= 40; ++i) {
         screens.push_back(patterned("S" + std::to_string(i), 1, 1, 25, 80));
     }
-    EXPECT_FALSE(EncodeScreenLibrary(screens).has_value());
-    screens.pop_back();
-    EXPECT_TRUE(EncodeScreenLibrary(screens).has_value());
+    std::string bytes = encoded(screens);
+    const LibraryLookup last = FindLibraryScreen(bytes, "S40");
+    ASSERT_EQ(last.result, library_result::kShown);
+    EXPECT_EQ(last.screen, screens.back());
+    // Without the mark, as the screen-creation program writes libraries, the
+    // high byte of the mode word is not part of the position.
+    bytes.replace(11, 7, std::string(7, '\0'));
+    const LibraryLookup unmarked = FindLibraryScreen(bytes, "S40");
+    EXPECT_NE(unmarked.screen, screens.back());
 }
 
 TEST_F(ScreenLibraryTest, RequestedNameIsTrimmedAndUpperCased) {

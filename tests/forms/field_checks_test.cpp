@@ -53,10 +53,11 @@ TEST(FieldChecks, RefusedTextsGiveTheirMessages) {
         {"CdIf12", 19, "n", {}},
         {"CdIf2", 8, "K", formEdit(44) + formEdit(46)},
         {"CdIf3", 3, "xxx1201x", formEdit(47)},
-        {"CdIf4", 13, "bad name",
+        {"CdIf4", 12, "bad name",
          std::string("Invalid Point name.  Use upper/lowercase letters "
                      "(A-Z), digits (0-9) underscores (_) and/or pound "
                      "signs (#) are allowed.  ")},
+        {"CdIf4", 13, "bad name", {}},
         {"CdIf5", 7, "X", formEdit(44) + " Use T or V.  "},
         {"CdIf6", 9, "-v", {}},
         {"DtTmGph", 35, "HM", {}},
