@@ -108,6 +108,15 @@ FormEditor::FormEditor(System& system, const FormDefinition& form, std::vector<s
       controlWordMask_(Left(checkSet, 5) == "CdIf3"),
       hooks_(std::move(hooks)) {}
 
+// A scrolling field is edited over its whole storage through a window as
+// wide as the field; every other field over its width.
+int FormEditor::editLength(int index) const {
+    const FieldDescriptor& descriptor = field(index);
+    return effectiveType(index) == field_type::kScrolling
+               ? std::max(descriptor.storageLength, descriptor.width())
+               : descriptor.width();
+}
+
 int FormEditor::effectiveType(int index) const {
     const FieldDescriptor& descriptor = field(index);
     return descriptor.type == field_type::kFollows ? descriptor.followsType : descriptor.type;
@@ -129,7 +138,7 @@ void FormEditor::Begin() {
     state = FormState{};
     for (int index = 1; index <= fieldCount(); ++index) {
         std::string& shown = text(index);
-        shown.resize(static_cast<std::size_t>(std::max(field(index).width(), 0)), ' ');
+        shown.resize(static_cast<std::size_t>(std::max(editLength(index), 0)), ' ');
     }
     state.current = 1;
     cursor_ = 1;
@@ -148,7 +157,8 @@ void FormEditor::ShowFields(int first, int last) {
     for (int index = std::max(first, 1); index <= end; ++index) {
         const FieldDescriptor& descriptor = field(index);
         if (descriptor.type != field_type::kSkippedSlot) {
-            WriteAt(screen, Left(text(index), descriptor.width()), descriptor.row,
+            const int offset = index == state.current ? scroll_ : 0;
+            WriteAt(screen, Mid(text(index), offset + 1, descriptor.width()), descriptor.row,
                     descriptor.firstColumn, -1);
         }
     }
@@ -160,7 +170,12 @@ void FormEditor::placeCursor() {
     }
     TextScreen& screen = system_.machine.screen;
     const FieldDescriptor& descriptor = field(state.current);
-    screen.setCursor(descriptor.row, descriptor.firstColumn + cursor_ - 1);
+    const int before = scroll_;
+    scroll_ = std::clamp(scroll_, std::max(cursor_ - descriptor.width(), 0), cursor_ - 1);
+    if (scroll_ != before) {
+        ShowFields(state.current, state.current);
+    }
+    screen.setCursor(descriptor.row, descriptor.firstColumn + cursor_ - 1 - scroll_);
     screen.setCursorVisible(true);
     screen.setCursorShape(state.insert ? CursorShape::HalfBlock : CursorShape::Underline);
 }
@@ -208,6 +223,10 @@ void FormEditor::goToField(int index) {
         return;
     }
     help_.Close(system_);
+    if (scroll_ != 0) {
+        scroll_ = 0;
+        ShowFields(state.current, state.current);
+    }
     state.current = index;
     cursor_ = 1;
     firstKeystroke_ = true;
@@ -219,7 +238,7 @@ void FormEditor::goToField(int index) {
 // Moves within the field; past its end or before its start to the first
 // position of the next or previous field. Fixed positions are passed over.
 void FormEditor::moveCursor(int step) {
-    const int width = field(state.current).width();
+    const int width = editLength(state.current);
     int position = cursor_;
     do {
         position += step;
@@ -423,7 +442,7 @@ bool FormEditor::Step(const std::string& key) {
                 const std::string& shown = text(state.current);
                 const std::size_t last = shown.find_last_not_of(' ');
                 const int after = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
-                cursor_ = std::min(after, field(state.current).width());
+                cursor_ = std::min(after, editLength(state.current));
                 break;
             }
             case key::scan::kShiftTab:

@@ -68,6 +68,7 @@ class FormEditor {
 
   private:
     int effectiveType(int field) const;
+    int editLength(int field) const;
     const FieldDescriptor& field(int index) const {
         return form_.fields[static_cast<std::size_t>(index)];
     }
@@ -93,6 +94,7 @@ class FormEditor {
     FormEditHooks hooks_;
     HelpBox help_;
     int cursor_ = 1;
+    int scroll_ = 0;              // characters of a scrolling field left of its window
     bool edited_ = false;         // the current field's text changed
     bool firstKeystroke_ = true;  // a numeric field is emptied by the first key
     bool bad_ = false;

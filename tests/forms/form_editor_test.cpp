@@ -145,6 +145,21 @@ TEST_F(FormEditorTest, KeysThatAreNotTheEditorsGoBackToTheDriver) {
     EXPECT_TRUE(editor().Step(kRight));
 }
 
+TEST_F(FormEditorTest, AScrollingFieldEditsItsWholeStorageThroughItsWindow) {
+    form_.fields[4].type = field_type::kScrolling;
+    form_.fields[4].storageLength = 10;
+    texts_[4] = "abcdefghij";
+    keys({"\t", "\t", "\t"});
+    for (int i = 0; i < 8; ++i) {
+        keys({kRight});
+    }
+    EXPECT_EQ(editor().state.current, 4);
+    EXPECT_EQ(editor().cursor(), 9);
+    EXPECT_EQ(rowText(vm().screen, 8, 10).substr(0, 6), "defghi") << "the window follows";
+    keys({"X"});
+    EXPECT_EQ(texts_[4], "abcdefghXj");
+}
+
 TEST(FormMasks, FixedPositionsOfTheMaskedTypes) {
     const struct {
         int type;
