@@ -118,17 +118,24 @@ std::span<const SectionPlace> Sections() {
     return kSections;
 }
 
-std::optional<BlockRange> SectionTable(std::string_view name, SectionLayout layout, int instance) {
+const SectionPlace* FindSection(std::string_view name) {
     for (const SectionPlace& section : kSections) {
-        if (!sameName(section.name, name)) {
-            continue;
+        if (sameName(section.name, name)) {
+            return &section;
         }
-        if (layout == SectionLayout::FormsFile && section.form) {
-            return section.form;
-        }
-        return recordPlace(section, instance);
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<BlockRange> SectionTable(std::string_view name, SectionLayout layout, int instance) {
+    const SectionPlace* section = FindSection(name);
+    if (!section) {
+        return std::nullopt;
+    }
+    if (layout == SectionLayout::FormsFile && section->form) {
+        return section->form;
+    }
+    return recordPlace(*section, instance);
 }
 
 }  // namespace vtx

@@ -36,6 +36,9 @@ struct SectionPlace {
 // Every section, in the order of the table.
 std::span<const SectionPlace> Sections();
 
+// The section of this name (any case); nullptr for a name the table lacks.
+const SectionPlace* FindSection(std::string_view name);
+
 // The block range of a section (name in any case). Card sections exist once
 // per card (instance 1..4), "RLTMTAB" twice; any other instance finds nothing
 // in the configuration file. Sections without a form (DEMOSTAT, CTRLADD,
