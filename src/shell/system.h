@@ -12,6 +12,14 @@
 
 namespace vtx {
 
+// The card counts kept in sections of their own: EXP-16 in EPTOTAL, MTHERM-20
+// and MAO-8 in MBUSTOT. Clearing a section sets its counts to 0.
+struct SectionCardCounts {
+    int exp16 = 0;
+    int mtherm20 = 0;
+    int mao8 = 0;
+};
+
 // Everything a running program holds. Created at start-up, destroyed at the
 // orderly end; a test builds as many as it likes on virtual machines.
 class System {
@@ -45,6 +53,7 @@ class System {
     bool Monitoring = false;
     // Demo mode: readings are generated, no card is touched.
     bool DemoMode = false;
+    SectionCardCounts cardCounts;
     std::string ControlState;
     // The General Information table's Control Key: "Y" lets controls be
     // switched on.
