@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "forms/field_codec.h"
 #include "shell/system.h"
 #include "support/dates.h"
 #include "support/keys.h"
@@ -65,22 +66,6 @@ std::string shownDate(double dayNumber) {
 
 }  // namespace
 
-std::string FormEditor::EmptyMask(int type, int width, int century) {
-    switch (type) {
-        case field_type::kDate:
-        case field_type::kDayFirstDate:
-            return "  -  -" + std::to_string(century) + "  ";
-        case field_type::kThreeTwoFour:
-            return "   -  -    ";
-        case field_type::kTelephone:
-            return "(   )    -    ";
-        case field_type::kPostalCode:
-            return "     -    ";
-        default:
-            return std::string(static_cast<std::size_t>(std::max(width, 0)), ' ');
-    }
-}
-
 bool FormEditor::FixedPosition(int type, int position, bool controlWordMask) {
     switch (type) {
         case field_type::kDate:
@@ -118,8 +103,7 @@ int FormEditor::editLength(int index) const {
 }
 
 int FormEditor::effectiveType(int index) const {
-    const FieldDescriptor& descriptor = field(index);
-    return descriptor.type == field_type::kFollows ? descriptor.followsType : descriptor.type;
+    return EffectiveType(field(index));
 }
 
 bool FormEditor::fixed(int position) const {

@@ -61,9 +61,7 @@ class FormEditor {
     bool fieldBad() const { return bad_; }
     HelpBox& helpBox() { return help_; }
 
-    // The text a field of this type shows when empty ("  -  -20  " for dates
-    // of this century), and whether a position of it is fixed punctuation.
-    static std::string EmptyMask(int type, int width, int century);
+    // Whether a position of a field of this type is fixed punctuation.
     static bool FixedPosition(int type, int position, bool controlWordMask);
 
   private:

@@ -180,7 +180,6 @@ TEST(FormMasks, FixedPositionsOfTheMaskedTypes) {
                 << "type " << c.type << " position " << position;
         }
     }
-    EXPECT_EQ(FormEditor::EmptyMask(field_type::kDate, 10, 20), "  -  -20  ");
 }
 
 }  // namespace
