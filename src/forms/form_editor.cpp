@@ -195,8 +195,14 @@ bool FormEditor::LeaveField() {
         return true;
     }
     edited_ = false;
-    if (hooks_.checkField) {
-        hooks_.checkField(state.current);
+    if (hooks_.checkField && hooks_.checkField(state.current)) {
+        bad_ = true;
+        edited_ = true;
+        cursor_ = 1;
+        if (fixed(cursor_)) {
+            moveCursor(1);
+        }
+        placeCursor();
     }
     return bad_;
 }

@@ -30,8 +30,9 @@ struct FormState {
 struct FormEditHooks {
     // Stores a field's text into the record; true when the value is refused.
     std::function<bool(int field)> storeField;
-    // The form's own check of a field the operator has just left.
-    std::function<void(int field)> checkField;
+    // The form's own check of a field the operator has just left; true when
+    // it refuses the text (it has shown why), which keeps the cursor there.
+    std::function<bool(int field)> checkField;
     // Opens the pick list of a type-22 field.
     std::function<void(int field)> openPickList;
 };

@@ -2,10 +2,13 @@
 
 #include "acquisition/background_tick.h"
 #include "forms/demo_status.h"
+#include "forms/form_run.h"
+#include "forms/general_information.h"
 #include "shell/end_program.h"
 #include "shell/help_screens.h"
 #include "shell/main_menu_table.h"
 #include "shell/monitor_switch.h"
+#include "shell/pick_list.h"
 #include "shell/show_message.h"
 #include "shell/status_line.h"
 #include "shell/system.h"
@@ -22,6 +25,7 @@ constexpr char kDesktopCharacter = '\xB0';
 constexpr int kAboutItem = 7;
 constexpr int kEndProgramItem = 1;
 constexpr int kDemoItem = 5;
+constexpr int kInputItem = 1;
 constexpr int kHelpRow = 14;
 constexpr int kHelpWidth = 62;
 
@@ -106,6 +110,27 @@ bool confirmEnd(System& system) {
     return false;
 }
 
+// Setup, Input: General Setup opens the General Information form; an
+// accepted form is loaded again at once.
+void setupInput(System& system, const MenuEngineState& engine, int item) {
+    const std::vector<std::string> choices = {"General Setup...", "Card Setup..."};
+    system.machine.screen.setCursor(2 + item, engine.boxLeft + 4);
+    int current = 1;
+    int bottom = 0;
+    int state = pick_state::kRunToEnd;
+    std::string key;
+    PickList(system, true, "", choices, current, 16, bottom, key, state);
+    if (key != std::string(1, key::kEnter) || current != 1) {
+        return;
+    }
+    FormRun run{"GenInf", "GENCHK", 0, "Y"};
+    RunForm(system, run);
+    if (system.global.ReplyFlag == "ScrnEd") {
+        LoadGeneralInformation(system);
+        DrawStatusLine(system);
+    }
+}
+
 struct MenuRun {
     MenuTable table = MainMenuTable();
     int menu = 0;
@@ -124,6 +149,11 @@ void dispatch(System& system, MenuRun& run) {
                 ShowHelpScreen(system, run.item);
             }
             break;
+        case main_menu::kSetup:
+            if (run.item == kInputItem) {
+                setupInput(system, system.menuEngine, run.item);
+            }
+            break;
         case main_menu::kControl:
             if (system.ControlKey != "Y") {
                 ShowMessage(system, acquire(24), message_kind::kNotice);
@@ -133,7 +163,7 @@ void dispatch(System& system, MenuRun& run) {
             run.ending = run.item == kEndProgramItem && confirmEnd(system);
             break;
         default:
-            // Setup and Display open their forms, lists and displays as those
+            // The other items open their forms, lists and displays as those
             // arrive; the Demo item has already been toggled by the engine.
             break;
     }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vtx {
+
+class System;
+
+// One run of a setup or settings form: its library screen, its record, the
+// editing loop with the form's checks, and Esc (rejected) or Ctrl+Enter
+// (accepted and written back).
+struct FormRun {
+    std::string formName;    // mixed case, e.g. "GenInf"; upper-cased it names the section
+    std::string checkSet;    // "GENCHK", "CdIf1" + card, "DtTmTab", ...
+    int card = 0;            // instance of a card section, or 0
+    std::string mode = "Y";  // "ReEject" after a rejected form
+};
+
+// Runs the form; ReplyFlag is "ScrnEd" after an accepted form and "Y" after a
+// rejected one ("N" for the transfer form).
+void RunForm(System& system, FormRun& run);
+
+// A form run in a window of the screen (the General Information sub-forms):
+// the rectangle is saved and put back afterwards.
+void RunSubForm(System& system, std::string_view formName, int top, int left, int bottom,
+                int right);
+
+}  // namespace vtx
