@@ -234,10 +234,10 @@ void markDasSetUp(System& system, int handle, const BlockRange& range, const For
 void zeroCounts(System& system, std::string_view name) {
     if (const SectionPlace* section = FindSection(name)) {
         if (section->name == "EPTOTAL") {
-            system.cardCounts.exp16 = 0;
+            system.settings.Exp16Count = 0;
         } else if (section->name == "MBUSTOT") {
-            system.cardCounts.mtherm20 = 0;
-            system.cardCounts.mao8 = 0;
+            system.settings.Mtherm20Count = 0;
+            system.settings.Mao8Count = 0;
         }
     }
 }

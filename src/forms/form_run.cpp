@@ -252,10 +252,10 @@ bool OpenForm::accept() {
         }
     }
     if (run_.formName == "EpTotal") {
-        system_.cardCounts.exp16 = static_cast<int>(DigitsToLong(texts_[1]));
+        system_.settings.Exp16Count = static_cast<int>(DigitsToLong(texts_[1]));
     } else if (run_.formName == "MBusTot") {
-        system_.cardCounts.mtherm20 = static_cast<int>(DigitsToLong(texts_[1]));
-        system_.cardCounts.mao8 = static_cast<int>(DigitsToLong(texts_[2]));
+        system_.settings.Mtherm20Count = static_cast<int>(DigitsToLong(texts_[1]));
+        system_.settings.Mao8Count = static_cast<int>(DigitsToLong(texts_[2]));
     }
     return WriteSection(system_, run_.formName, std::max(run_.card, 1), texts_);
 }
@@ -264,7 +264,7 @@ void OpenForm::edit() {
     Machine& machine = system_.machine;
     while (true) {
         std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
-        BackgroundTick(system_, system_.AcquisitionInterval, "ON", key);
+        BackgroundTick(system_, system_.settings.AcquisitionInterval, "ON", key);
         if (!lockedKeyAllowed(key)) {
             continue;
         }

@@ -46,7 +46,7 @@ void waitForKeyOrButton(System& system) {
     machine.mouse.takePresses(Mouse::kLeft);
     while (true) {
         const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
-        BackgroundTick(system, system.AcquisitionInterval, "ON", key);
+        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
         if (!key.empty() || machine.mouse.takePresses(Mouse::kLeft).count > 0) {
             return;
         }

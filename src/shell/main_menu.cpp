@@ -89,7 +89,7 @@ void showItemHelp(System& system, int menu, int item) {
                            kHelpWidth);
     while (true) {
         const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
-        BackgroundTick(system, system.AcquisitionInterval, "ON", key);
+        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
         if (!key.empty() || machine.mouse.state().buttons != 0) {
             break;
         }
@@ -155,7 +155,7 @@ void dispatch(System& system, MenuRun& run) {
             }
             break;
         case main_menu::kControl:
-            if (system.ControlKey != "Y") {
+            if (system.settings.ControlKey != "Y") {
                 ShowMessage(system, acquire(24), message_kind::kNotice);
             }
             break;
@@ -181,7 +181,7 @@ void RunMainMenu(System& system) {
             run.aboutPending = false;
             ShowAboutScreen(system);
         }
-        BackgroundTick(system, system.AcquisitionInterval, "ON", key);
+        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
         if (key == key::extended(key::scan::kF1)) {
             showItemHelp(system, run.menu, run.item);
         }

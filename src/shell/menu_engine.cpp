@@ -187,9 +187,9 @@ void toggleDemo(const Step& step) {
     }
     (*record)[1] = IsDemoRecord(*record) ? ' ' : kDemoMark;
     WriteDemoStatus(system, *record);
-    system.DemoMode = IsDemoRecord(*record);
+    system.settings.DemoMode = IsDemoRecord(*record);
     step.table.entries[static_cast<std::size_t>(step.menu)][static_cast<std::size_t>(step.item)] =
-        demoItemText(system.DemoMode);
+        demoItemText(system.settings.DemoMode);
     openPullDown(step);
 }
 

@@ -31,7 +31,7 @@ void SwitchMonitorControl(System& system, std::string_view monitor, std::string_
         system.Monitoring = false;
         showField(system, kMonitorColumn, false);
     }
-    if (control == "Y" && system.ControlKey == "Y") {
+    if (control == "Y" && system.settings.ControlKey == "Y") {
         system.ControlState = std::string(control);
         showField(system, kControlColumn, true);
     } else if (control == "N") {

@@ -393,7 +393,7 @@ void PickList(System& system, bool hotLetters, std::string_view mode,
         Outcome outcome = Outcome::Open;
         while (outcome == Outcome::Open) {
             key = readKey(system);
-            BackgroundTick(system, system.AcquisitionInterval, "ON", key);
+            BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
             outcome = step(list, key);
         }
         closeWindow(system);

@@ -99,7 +99,7 @@ Answer waitForAnswer(System& system, int kind) {
         const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
         const bool keyAnswers = !key.empty() && !isNavigationKey(key);
         if (kind != message_kind::kFatal) {
-            BackgroundTick(system, system.AcquisitionInterval, "ON", key);
+            BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
             int elapsed = secondsOfDay(machine.clock.now()) - start;
             if (elapsed < 0) {
                 elapsed += kSecondsPerDay;

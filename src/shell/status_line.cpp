@@ -36,7 +36,7 @@ void DrawStatusLine(System& system) {
     drawState(screen, 9, system.Monitoring, false);
     WriteAt(screen, "Control:  ", kRow, 14, kField);
     drawState(screen, 22, system.ControlState == "Y", system.ControlState == "S");
-    const std::string& title = system.StatusText;
+    const std::string& title = system.settings.StatusText;
     WriteAt(screen, title, kRow, 40 - static_cast<int>(title.size()) / 2, kBackground);
     DrawStatusClock(system);
 }

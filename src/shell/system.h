@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/general_settings.h"
 #include "platform/machine.h"
 #include "shell/global_state.h"
 #include "shell/menu_engine.h"
@@ -11,14 +12,6 @@
 #include "support/file_services.h"
 
 namespace vtx {
-
-// The card counts kept in sections of their own: EXP-16 in EPTOTAL, MTHERM-20
-// and MAO-8 in MBUSTOT. Clearing a section sets its counts to 0.
-struct SectionCardCounts {
-    int exp16 = 0;
-    int mtherm20 = 0;
-    int mao8 = 0;
-};
 
 // Everything a running program holds. Created at start-up, destroyed at the
 // orderly end; a test builds as many as it likes on virtual machines.
@@ -46,20 +39,12 @@ class System {
     // menu bar opens that menu next.
     int PendingMenuKey = 0;
 
-    // Seconds between monitoring cycles, from the General Information table.
-    int AcquisitionInterval = 1;
+    // The General Information table's settings of the current test.
+    GeneralSettings settings;
     // Monitoring on or off, and the control state: "Y" on, "S" suspended,
     // anything else off.
     bool Monitoring = false;
-    // Demo mode: readings are generated, no card is touched.
-    bool DemoMode = false;
-    SectionCardCounts cardCounts;
     std::string ControlState;
-    // The General Information table's Control Key: "Y" lets controls be
-    // switched on.
-    std::string ControlKey;
-    // The test title of the General Information table, centred on row 25.
-    std::string StatusText;
     // When the tick last wrote the date and time on the status line.
     int lastClockDisplay = -1;
     std::string lastDateShown;

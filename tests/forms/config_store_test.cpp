@@ -244,16 +244,19 @@ TEST_F(ConfigStoreTest, OtherModesOnlyAllocate) {
 
 TEST_F(ConfigStoreTest, ClearingACountSectionZeroesItsCounts) {
     ASSERT_TRUE(CreateConfiguration(system(), "C:\\Data.Dt1"));
-    system().cardCounts = {3, 2, 1};
+    GeneralSettings& settings = system().settings;
+    settings.Exp16Count = 3;
+    settings.Mtherm20Count = 2;
+    settings.Mao8Count = 1;
     FieldTexts texts{"", "4"};
     ASSERT_TRUE(WriteSection(system(), "EpTotal", 1, texts));
     ClearSection(system(), "EpTotal");
     EXPECT_EQ(bytesAt(RecordOffset("EPTOTAL", 1), 10), kBlankInt + std::string(8, ' '));
-    EXPECT_EQ(system().cardCounts.exp16, 0);
-    EXPECT_EQ(system().cardCounts.mtherm20, 2);
+    EXPECT_EQ(settings.Exp16Count, 0);
+    EXPECT_EQ(settings.Mtherm20Count, 2);
     ClearSection(system(), "MBUSTOT");
-    EXPECT_EQ(system().cardCounts.mtherm20, 0);
-    EXPECT_EQ(system().cardCounts.mao8, 0);
+    EXPECT_EQ(settings.Mtherm20Count, 0);
+    EXPECT_EQ(settings.Mao8Count, 0);
 }
 
 TEST_F(ConfigStoreTest, MissingFilesEndTheProgramWithTheirMessage) {

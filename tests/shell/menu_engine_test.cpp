@@ -84,11 +84,11 @@ TEST_F(MenuEngineTest, ChoosingDemoTwiceComesBackToWhereItStarted) {
     menu_ = main_menu::kSetup;
     press({"", kDown, kDown, kDown, kDown, kDown, kEnter});
     ASSERT_EQ(item_, 5);
-    EXPECT_TRUE(system_.DemoMode);
+    EXPECT_TRUE(system_.settings.DemoMode);
     EXPECT_EQ(table_.item(main_menu::kSetup, 5), "Demo \xFB");
     EXPECT_EQ(readFile("Data.Dt1").substr(1957 * 10, 2), " \xFB");
     press({kEnter});
-    EXPECT_FALSE(system_.DemoMode);
+    EXPECT_FALSE(system_.settings.DemoMode);
     EXPECT_EQ(table_.item(main_menu::kSetup, 5), "Demo ");
     EXPECT_EQ(readFile("Data.Dt1").substr(1957 * 10, 10), std::string(10, ' '));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/config_store.h"
 #include "platform/cp437.h"
 #include "platform/virtual_machine.h"
 #include "shell/program.h"
@@ -25,7 +26,27 @@ class ProgramFixture : public ::testing::Test {
   protected:
     ProgramFixture() : home_(makeHome()), vm_(std::make_unique<VirtualMachine>(home_)) {
         writeFile("DtName", "Initial " + std::string(64, ' ') + " 1      ");
-        writeFile("Data.Dt1", "");
+        std::filesystem::copy_file(std::filesystem::path(VANTRIX_HOME_DIR) / "Forms.Fr",
+                                   home_ / "Forms.Fr");
+        writeConfiguration(1);
+    }
+
+    // A configuration whose General Information table start-up loads without
+    // a correction: data in C:\DATA + the test digit, screens and graphs in C:\.
+    void writeConfiguration(int test) {
+        Machine machine = vm_->machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        system.global.TestDigit = std::to_string(test);
+        CreateConfiguration(system, "C:\\Data.Dt" + system.global.TestDigit);
+        FieldTexts texts;
+        LoadSection(system, "GenInf", texts, "", "N");
+        const std::pair<int, const char*> fields[] = {{31, "20"},       {32, "60"},   {33, "1"},
+                                                      {37, "C:\\DATA"}, {38, "C:\\"}, {39, "C:\\"}};
+        for (const auto& [field, text] : fields) {
+            texts[static_cast<std::size_t>(field)] = text;
+        }
+        WriteSection(system, "GenInf", 1, texts);
     }
     ~ProgramFixture() override { std::filesystem::remove_all(home_); }
 
