@@ -71,10 +71,24 @@ void showPrompt(System& system) {
     WriteAt(screen, kPrompt, kStatusRow, column, kPromptAttribute);
 }
 
+// The card types the test has installed, for the card choice of Card Setup.
+std::vector<std::string> installedCardTypes(const GeneralSettings& settings) {
+    std::vector<std::string> installed;
+    for (const std::string_view choice : kCardChoices) {
+        if (InstalledCards(settings, choice) > 0) {
+            installed.emplace_back(choice);
+        }
+    }
+    return installed;
+}
+
 // The choices of a field's pick list; empty when the field has none.
-std::vector<std::string> pickChoices(const FormRun& run, int field) {
+std::vector<std::string> pickChoices(const System& system, const FormRun& run, int field) {
     if (run.formName == "GenInf" && field <= 25 && (field - 1) % 6 == 0) {
         return kCardTypeChoices;
+    }
+    if (run.checkSet == "CardInfo" && field == 1) {
+        return installedCardTypes(system.settings);
     }
     if (run.formName == "ExpIn" && field == 7) {
         return {"E", "J", "K", "R", "S", "T"};
@@ -170,8 +184,11 @@ bool OpenForm::checkGeneralInformationRow(int field) {
 }
 
 void OpenForm::openPickList(int field) {
-    std::vector<std::string> choices = pickChoices(run_, field);
+    std::vector<std::string> choices = pickChoices(system_, run_, field);
     if (choices.empty()) {
+        if (run_.checkSet == "CardInfo") {
+            ShowMessage(system_, screen2(20), message_kind::kNotice);
+        }
         return;
     }
     const FieldDescriptor& descriptor = form_.fields[static_cast<std::size_t>(field)];
@@ -301,6 +318,7 @@ void OpenForm::edit() {
             return;
         }
         if (accept()) {
+            run_.accepted = texts_;
             system_.global.ReplyFlag = "ScrnEd";
             return;
         }

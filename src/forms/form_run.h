@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vtx {
 
@@ -15,6 +16,8 @@ struct FormRun {
     std::string checkSet;    // "GENCHK", "CdIf1" + card, "DtTmTab", ...
     int card = 0;            // instance of a card section, or 0
     std::string mode = "Y";  // "ReEject" after a rejected form
+    // The field texts (1..n) of an accepted form, for the caller's choice.
+    std::vector<std::string> accepted = {};
 };
 
 // Runs the form; ReplyFlag is "ScrnEd" after an accepted form and "Y" after a

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vtx {
 
@@ -58,5 +59,32 @@ struct GeneralSettings {
     // Readings are generated and no card is touched.
     bool DemoMode = false;
 };
+
+// The card types as the card choices name them, in their order.
+inline constexpr std::array<std::string_view, 6> kCardChoices = {"Das-8",  "Exp-16",   "Pio",
+                                                                 "Ctm-05", "Therm-20", "Mao-8"};
+
+// How many cards of a card choice the test has installed.
+inline int InstalledCards(const GeneralSettings& settings, std::string_view choice) {
+    if (choice == "Das-8") {
+        return settings.Das8.count;
+    }
+    if (choice == "Exp-16") {
+        return settings.Exp16Count;
+    }
+    if (choice == "Pio") {
+        return settings.Pio.count;
+    }
+    if (choice == "Ctm-05") {
+        return settings.Ctm05.count;
+    }
+    if (choice == "Therm-20") {
+        return settings.Mtherm20Count;
+    }
+    if (choice == "Mao-8") {
+        return settings.Mao8Count;
+    }
+    return 0;
+}
 
 }  // namespace vtx

@@ -1,6 +1,11 @@
 #include "shell/main_menu.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "acquisition/background_tick.h"
+#include "forms/card_setup.h"
 #include "forms/demo_status.h"
 #include "forms/form_run.h"
 #include "forms/general_information.h"
@@ -26,6 +31,11 @@ constexpr int kAboutItem = 7;
 constexpr int kEndProgramItem = 1;
 constexpr int kDemoItem = 5;
 constexpr int kInputItem = 1;
+constexpr int kResultsItem = 2;
+constexpr int kPrinterItem = 4;
+constexpr int kTestNameItem = 6;
+constexpr int kRealTimeItem = 1;
+constexpr int kStorageItem = 2;
 constexpr int kHelpRow = 14;
 constexpr int kHelpWidth = 62;
 
@@ -110,24 +120,96 @@ bool confirmEnd(System& system) {
     return false;
 }
 
-// Setup, Input: General Setup opens the General Information form; an
-// accepted form is loaded again at once.
-void setupInput(System& system, const MenuEngineState& engine, int item) {
-    const std::vector<std::string> choices = {"General Setup...", "Card Setup..."};
-    system.machine.screen.setCursor(2 + item, engine.boxLeft + 4);
+// A sub-choice of a menu item: a pick list beside the item. 0 when none was
+// chosen.
+int subChoice(System& system, int item, const std::vector<std::string>& choices) {
+    int width = 0;
+    for (const std::string& choice : choices) {
+        width = std::max(width, static_cast<int>(choice.size()));
+    }
+    system.machine.screen.setCursor(2 + item, system.menuEngine.boxLeft + 4);
     int current = 1;
     int bottom = 0;
     int state = pick_state::kRunToEnd;
     std::string key;
-    PickList(system, true, "", choices, current, 16, bottom, key, state);
-    if (key != std::string(1, key::kEnter) || current != 1) {
-        return;
-    }
-    FormRun run{"GenInf", "GENCHK", 0, "Y"};
+    PickList(system, true, "", choices, current, width, bottom, key, state);
+    return key == std::string(1, key::kEnter) ? current : 0;
+}
+
+void reloadConfiguration(System& system) {
+    LoadGeneralInformation(system);
+    DrawStatusLine(system);
+}
+
+// A setup form; an accepted one is loaded again at once.
+void setupForm(System& system, std::string name, std::string checkSet) {
+    FormRun run{std::move(name), std::move(checkSet), 0, "Y"};
     RunForm(system, run);
     if (system.global.ReplyFlag == "ScrnEd") {
-        LoadGeneralInformation(system);
-        DrawStatusLine(system);
+        reloadConfiguration(system);
+    }
+}
+
+void setupInput(System& system, int item) {
+    switch (subChoice(system, item, {"General Setup...", "Card Setup..."})) {
+        case 1:
+            setupForm(system, "GenInf", "GENCHK");
+            break;
+        case 2:
+            if (RunCardSetup(system)) {
+                reloadConfiguration(system);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void setupTestName(System& system) {
+    if (somethingRuns(system)) {
+        ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
+                    message_kind::kQuestion);
+        if (system.global.ReplyFlag != "Y" && system.global.ReplyFlag != "y") {
+            return;
+        }
+        SwitchMonitorControl(system, "N", "N");
+    }
+}
+
+// Graphs need an EGA or VGA screen and colour.
+bool graphsPossible(System& system) {
+    const int monitor = system.global.MonitorType;
+    if (monitor < 4 || monitor > 7) {
+        ShowMessage(system, acquire(18), message_kind::kNotice);
+        return false;
+    }
+    if (system.global.hasSwitch("/B")) {
+        ShowMessage(system, acquire(19), message_kind::kNotice);
+        return false;
+    }
+    return true;
+}
+
+bool screenLibraryExists(System& system) {
+    if (system.files.CountFiles(system.settings.ScreenDir + "*.QS" + system.global.TestDigit) > 0) {
+        return true;
+    }
+    ShowMessage(system, acquire(23), message_kind::kNotice);
+    return false;
+}
+
+void displayRealTime(System& system, int item) {
+    const int choice = subChoice(system, item, {"Table...  ", "Graph    >", "Screen   >"});
+    if (choice == 2) {
+        graphsPossible(system);
+    } else if (choice == 3) {
+        screenLibraryExists(system);
+    }
+}
+
+void displayStorage(System& system, int item) {
+    if (subChoice(system, item, {"Table...", "Graph    >", "Printer..."}) == 2) {
+        graphsPossible(system);
     }
 }
 
@@ -140,6 +222,25 @@ struct MenuRun {
     bool ending = false;
 };
 
+void dispatchSetup(System& system, int item) {
+    switch (item) {
+        case kInputItem:
+            setupInput(system, item);
+            break;
+        case kResultsItem:
+            setupForm(system, "ResIn", "RESCHK");
+            break;
+        case kPrinterItem:
+            setupForm(system, "PrnPage", "PrnPage");
+            break;
+        case kTestNameItem:
+            setupTestName(system);
+            break;
+        default:
+            break;
+    }
+}
+
 void dispatch(System& system, MenuRun& run) {
     switch (run.menu) {
         case main_menu::kHelpMenu:
@@ -150,8 +251,13 @@ void dispatch(System& system, MenuRun& run) {
             }
             break;
         case main_menu::kSetup:
-            if (run.item == kInputItem) {
-                setupInput(system, system.menuEngine, run.item);
+            dispatchSetup(system, run.item);
+            break;
+        case main_menu::kDisplay:
+            if (run.item == kRealTimeItem) {
+                displayRealTime(system, run.item);
+            } else if (run.item == kStorageItem) {
+                displayStorage(system, run.item);
             }
             break;
         case main_menu::kControl:

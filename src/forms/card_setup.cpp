@@ -1,0 +1,75 @@
+#include "forms/card_setup.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "forms/form_run.h"
+#include "shell/show_message.h"
+#include "shell/system.h"
+#include "support/messages/message_table.h"
+#include "support/strings.h"
+
+namespace vtx {
+
+namespace {
+
+struct CardKind {
+    std::string_view choice;
+    std::string_view form;
+    std::string_view checkSet;
+};
+
+constexpr std::array<CardKind, 6> kCardKinds = {{
+    {"Das-8", "DasIn", "CdIf1"},
+    {"Exp-16", "ExpIn", "CdIf2"},
+    {"Pio", "PioIn", "CdIf3"},
+    {"Ctm-05", "CtmIn", "CdIf4"},
+    {"Therm-20", "MTh20In", "CdIf5"},
+    {"Mao-8", "Mao8In", "CdIf6"},
+}};
+
+// The EXP-16 cards are read through DAS-8 card 1; the MetraBus boards need a
+// MetraBus connection card.
+int missingPrecondition(const GeneralSettings& settings, std::string_view choice) {
+    if (choice == "Exp-16" && settings.Das8.count == 0) {
+        return 18;
+    }
+    if ((choice == "Therm-20" || choice == "Mao-8") && settings.MetraBus.count == 0) {
+        return 19;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool RunCardSetup(System& system) {
+    FormRun choice{"RlTmTab", "CardInfo", 0, "Y"};
+    RunForm(system, choice);
+    if (system.global.ReplyFlag != "ScrnEd" || choice.accepted.size() < 3) {
+        return false;
+    }
+    const std::string type = TrimBoth(choice.accepted[1]);
+    const long card = DigitsToLong(choice.accepted[2]);
+    for (const CardKind& kind : kCardKinds) {
+        if (kind.choice != type) {
+            continue;
+        }
+        if (card < 1 || card > InstalledCards(system.settings, type)) {
+            ShowMessage(system, MessageText(MessageModule::Acquire, 31), message_kind::kNotice);
+            return false;
+        }
+        if (const int message = missingPrecondition(system.settings, type); message != 0) {
+            ShowMessage(system, MessageText(MessageModule::Screen2, message),
+                        message_kind::kNotice);
+            return false;
+        }
+        FormRun cardForm{std::string(kind.form), std::string(kind.checkSet) + std::to_string(card),
+                         static_cast<int>(card), "Y"};
+        RunForm(system, cardForm);
+        return system.global.ReplyFlag == "ScrnEd";
+    }
+    return false;
+}
+
+}  // namespace vtx
