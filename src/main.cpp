@@ -15,6 +15,7 @@
 #include "frontend/command_line.h"
 #include "frontend/headless/script.h"
 #include "frontend/headless/script_runner.h"
+#include "frontend/init.h"
 #include "frontend/terminal/terminal.h"
 #include "platform/host_port_bus.h"
 #include "platform/virtual_machine.h"
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
     if (!line) {
         std::cerr << "vantrix: " << error << "\n" << vtx::usageText("vantrix");
         return kUsageStatus;
+    }
+    if (line->init) {
+        return vtx::InitInstallation(*line->init, executableDir(), std::cout, std::cerr);
     }
     const std::filesystem::path home = installDir(*line);
     if (!std::filesystem::is_directory(home)) {

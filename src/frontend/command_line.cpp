@@ -24,13 +24,16 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
     CommandLine line;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const bool takesValue = arg == "--home" || arg == "--script" || arg == "--bus";
+        const bool takesValue =
+            arg == "--home" || arg == "--script" || arg == "--bus" || arg == "--init";
         if (takesValue && i + 1 >= args.size()) {
             error = "option " + std::string(arg) + " needs a value";
             return std::nullopt;
         }
         if (arg == "--home") {
             line.home = std::string(args[++i]);
+        } else if (arg == "--init") {
+            line.init = std::string(args[++i]);
         } else if (arg == "--script") {
             line.script = std::string(args[++i]);
         } else if (arg == "--bus") {
@@ -52,6 +55,10 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
             line.programSwitches += arg;
         }
     }
+    if (line.init && args.size() != 2) {
+        error = "--init DIR takes no other options";
+        return std::nullopt;
+    }
     if (line.headless && line.script.empty()) {
         error = "--headless needs --script FILE";
         return std::nullopt;
@@ -72,6 +79,10 @@ std::string usageText(std::string_view programName) {
     text += programName;
     text +=
         " [--home DIR] [--headless --script FILE] [--bus sim|ports|none] [/SWITCH ...]\n"
+        "       ";
+    text += programName;
+    text +=
+        " --init DIR\n"
         "  --home DIR        the installation (program) directory; default: the\n"
         "                    directory of this executable\n"
         "  --headless        run on the virtual machine, driven by a script\n"
@@ -79,7 +90,10 @@ std::string usageText(std::string_view programName) {
         "  --bus sim         simulated cards (default)\n"
         "  --bus ports       the real I/O ports of this PC (needs root or CAP_SYS_RAWIO)\n"
         "  --bus none        an empty bus: no cards answer\n"
-        "  /SWITCH           the program's own switches, e.g. /HO /B /NBP /HM /HC\n";
+        "  /SWITCH           the program's own switches, e.g. /HO /B /NBP /HM /HC\n"
+        "  --init DIR        lay down a new installation in DIR (the program files\n"
+        "                    and one blank test \"Initial\") and end; DIR must not\n"
+        "                    hold a test yet\n";
     return text;
 }
 

@@ -18,6 +18,8 @@ struct CommandLine {
     std::string script;
     BusChoice bus = BusChoice::Sim;
     std::string programSwitches;
+    // `--init DIR`: lay down a new installation in DIR instead of running.
+    std::optional<std::string> init;
 };
 
 // nullopt with an error text for an unknown option or a missing value.

@@ -1,0 +1,107 @@
+#include "forms/form_run.h"
+
+#include "forms/config_store.h"
+#include "shell/program_fixture.h"
+#include "support/keys.h"
+#include "support/strings.h"
+
+namespace vtx {
+namespace {
+
+const std::string kEnter(1, key::kEnter);
+const std::string kEsc(1, key::kEsc);
+const std::string kCtrlEnter(1, key::kCtrlEnter);
+const std::string kTab(1, key::kTab);
+const std::string kDown = key::extended(key::scan::kDown);
+const std::string kPgDn = key::extended(key::scan::kPgDn);
+const std::string kShiftTab = key::extended(key::scan::kShiftTab);
+const std::string kAltS = key::extended(static_cast<unsigned char>(key::altLetterScanCode('S')));
+
+// Setup, Input, General Setup, then field 31 (acquisition interval).
+std::vector<std::string> toAcquisitionInterval() {
+    std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn};
+    for (int field = 40; field > 31; --field) {
+        keys.push_back(kShiftTab);
+    }
+    return keys;
+}
+
+class FormRunTest : public testing::ProgramFixture {
+  protected:
+    std::string storedField(int field) {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        FieldTexts texts;
+        LoadSection(system, "GenInf", texts, "", "Y");
+        return texts[static_cast<std::size_t>(field)];
+    }
+
+    FieldDescriptor descriptor(int field) {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        return ReadFormDefinition(system, "GenInf")->fields[static_cast<std::size_t>(field)];
+    }
+
+    // Runs the program with the keys; the screen at the last key.
+    TextScreen run(std::vector<std::string> keys) {
+        freshMachine();
+        TextScreen last;
+        const std::size_t count = keys.size();
+        feedKeys(std::move(keys), [&](std::size_t poll, const TextScreen& screen) {
+            if (poll + 1 == count) {
+                last = screen;
+            }
+        });
+        Machine machine = vm().machine();
+        runProgram(machine, "");
+        return last;
+    }
+};
+
+TEST_F(FormRunTest, AnAcceptedGeneralSetupIsWrittenAndShownAgainAfterARestart) {
+    std::vector<std::string> keys = toAcquisitionInterval();
+    keys.insert(keys.end(), {"3", "0", kTab, kCtrlEnter, ""});
+    run(keys);
+    EXPECT_EQ(storedField(31), "30");
+
+    std::vector<std::string> again = toAcquisitionInterval();
+    again.push_back("");
+    const TextScreen shown = run(again);
+    const FieldDescriptor field = descriptor(31);
+    EXPECT_EQ(TrimBoth(rowText(shown, field.row, field.firstColumn).substr(0, 5)), "30");
+    EXPECT_EQ(rowText(shown, 25).find("<Ctrl+Enter=Accept> <ESC=Reject>"), 27u);
+}
+
+TEST_F(FormRunTest, ARejectedFormLeavesTheRecordAsItWas) {
+    std::vector<std::string> keys = toAcquisitionInterval();
+    keys.insert(keys.end(), {"4", "5", kTab, kEsc, ""});
+    run(keys);
+    EXPECT_EQ(storedField(31), "20");
+}
+
+TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
+    // The first PgDn is refused ("n"), the second let through after "y".
+    std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn, "n", kPgDn, "y"};
+    for (int field = 40; field > 31; --field) {
+        keys.push_back(kShiftTab);
+    }
+    keys.insert(keys.end(), {"5", kTab, kCtrlEnter, ""});
+    freshMachine();
+    std::vector<std::string> messages;
+    feedKeys(keys, [&](std::size_t, const TextScreen& screen) {
+        const std::string row = rowText(screen, 15);
+        if (row.find("This form cannot be edited") != std::string::npos) {
+            messages.push_back(row);
+        }
+    });
+    Machine machine = vm().machine();
+    runProgram(machine, "/HM");
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(storedField(31), "5") << "after the switch-off editing goes on";
+    EXPECT_FALSE(vm().screen.cell(25, 9).attr == 0x47) << "monitoring is off";
+}
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,371 @@
+// Writes the configuration "Data.Dt1" of the sample test that `make run`
+// starts from, through the program's own configuration store:
+//   vtxsample FORMS.FR OUTPUT_DIR
+// A DAS-8 card at 768 carrying an EXP-16 of type K thermocouples, a PIO card
+// at 784 with inputs and outputs, a CTM-05 at 800 with two counters, a few
+// resultants, controls allowed, demo mode on. The file is made in a work
+// directory inside OUTPUT_DIR and moved into place only when complete, so a
+// failed run never leaves a half-written sample that a later build would keep.
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/point_records.h"
+#include "forms/config_store.h"
+#include "forms/demo_status.h"
+#include "platform/virtual_machine.h"
+#include "shell/program_end.h"
+#include "shell/system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace card_type = vtx::card_type;
+
+struct FieldText {
+    int field;
+    std::string_view text;
+};
+
+// Drive C: of the work machine is the work directory, the program directory
+// its root.
+constexpr std::string_view kProgramDir = "C:\\";
+constexpr std::string_view kTestDigit = "1";
+constexpr std::string_view kConfigurationName = "Data.Dt1";
+constexpr std::string_view kWorkDirName = ".vtxsample";
+constexpr int kSampleCard = 1;
+
+// Rows: DAS-8, PIO and CTM-05, one card each. Acquisition every 20 s, the
+// data files every 60 s, graphs every 2 minutes without printing. Results
+// and the Control Key on. The data directory "C:\DATA" becomes "C:\DATA1\"
+// with the test digit (a name of at most 7 characters with it); screens in
+// the installation itself.
+constexpr FieldText kGeneralInformation[] = {
+    {1, "Das-8"},
+    {2, "1"},
+    {3, "768"},
+    {7, "Pio"},
+    {8, "1"},
+    {9, "784"},
+    {13, "Ctm-05"},
+    {14, "1"},
+    {15, "800"},
+    {19, "None"},
+    {20, "0"},
+    {25, "None"},
+    {26, "0"},
+    {31, "20"},
+    {32, "60"},
+    {33, "2"},
+    {34, "N"},
+    {35, "Y"},
+    {36, "Y"},
+    {37, "C:\\DATA"},
+    {38, "C:"},
+    {39, "C:\\GRAPHS"},
+    {40, "Sample test: demo cards"},
+};
+
+constexpr FieldText kExp16Count[] = {{1, "1"}};
+
+// Analog channels 1..8, direct logic, digital lines and counters on.
+constexpr FieldText kDas8Card[] = {{1, "1"}, {2, "8"}, {11, "D"}, {19, "Y"}, {22, "Y"}};
+
+// Channels 1..8 at gain 100, wired to DAS-8 channel 3, all type K in
+// degrees Celsius.
+constexpr FieldText kExp16Card[] = {{1, "1"}, {2, "8"}, {3, "100"}, {4, "3"},
+                                    {5, "1"}, {6, "8"}, {7, "K"},   {8, "C"}};
+
+// Port A (bits 1-8) and port C lower (bits 17-20) inputs, port B (bits
+// 9-16) and port C upper (bits 21-24) outputs; bits 1..16 shown and stored.
+constexpr std::string_view kPioControlWord = "xxx10x01";
+constexpr FieldText kPioCard[] = {{1, "1"}, {2, "16"}, {3, kPioControlWord}, {4, "D"}};
+constexpr int kPioFirstDirectionField = 29;
+
+// Counters 1 and 2 count rising edges on the sources SRC1 and SRC2, ungated.
+constexpr FieldText kCtm05Card[] = {{1, "X"}, {3, "1"}, {4, "0"}, {5, "0"},
+                                    {6, "X"}, {8, "2"}, {9, "0"}, {10, "0"}};
+
+// One message for every tenth evaluation error; resultants on every cycle.
+constexpr FieldText kResultantSettings[] = {{1, "10"}, {2, "1"}};
+
+struct Resultant {
+    std::string_view name;
+    std::string_view kind;
+    std::string_view equation;
+};
+
+// The heat rate in kW of a water flow in GPM warmed by DELTA_T degrees C.
+constexpr Resultant kResultants[] = {
+    {"OVEN_AV", "I", "(OVEN_1+OVEN_2+OVEN_3)/3"},
+    {"DELTA_T", "I", "TMP_OUT-TEMP_IN"},
+    {"HEAT_KW", "I", "FLOW*DELTA_T*0.2641"},
+    {"FLOW_TL", "T", "FLOW/60"},
+    {"PEAK_P", "X", "PRESS"},
+};
+
+// A named point and its parameter record: value = (reading OP constant) +
+// offset, range key and limits, processing key, read every `every` cycles.
+struct Point {
+    int cardType;
+    int slot;
+    std::string_view name;
+    std::string_view op;
+    std::string_view constant;
+    std::string_view offset;
+    std::string_view units;
+    std::string_view rangeKey;
+    std::string_view low;
+    std::string_view high;
+    std::string_view key;
+    std::string_view every;
+};
+
+// DAS-8 analog inputs read -5..+5 V: transmitters of 0..5 V, the EXP-16
+// output on channel 3 and the cold-junction sensor (40.96 degrees a volt) on
+// channel 8. Its OP1-OP4 address the EXP-16 multiplexer and are not named.
+// The range keys chosen never stop monitoring nor show a message, as demo
+// readings leave every range.
+constexpr Point kPoints[] = {
+    {card_type::kDas8, 1, "TEMP_IN", "*", "20", "0", "DEG C", "L", "0", "100", "I", "1"},
+    {card_type::kDas8, 2, "TMP_OUT", "*", "20", "0", "DEG C", "L", "0", "100", "A", "1"},
+    {card_type::kDas8, 3, "TC_MUX", "", "0", "0", "VOLTS", "", "0", "0", "I", "1"},
+    {card_type::kDas8, 4, "PRESS", "*", "30", "0", "PSI", "P", "0", "150", "I", "1"},
+    {card_type::kDas8, 5, "FLOW", "*", "10", "0", "GPM", "L", "0", "50", "A", "1"},
+    {card_type::kDas8, 6, "LEVEL", "*", "24", "0", "INCHES", "Z", "0", "120", "I", "1"},
+    {card_type::kDas8, 7, "VSUPPLY", "*", "4", "0", "VOLTS", "", "0", "0", "N", "1"},
+    {card_type::kDas8, 8, "CJC", "*", "40.96", "0", "DEG C", "", "0", "0", "I", "1"},
+    {card_type::kDas8, 13, "DOOR", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kDas8, 14, "PUMP_ON", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kDas8, 15, "LID_SW", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kDas8, 16, "PULSES", "*", "1", "0", "COUNTS", "", "0", "0", "S", "1"},
+    {card_type::kDas8, 17, "SHAFT", "*", "60", "0", "RPM", "", "0", "0", "R", "1"},
+    {card_type::kExp16, 1, "OVEN_1", "", "0", "0", "DEG C", "L", "-50", "1000", "A", "1"},
+    {card_type::kExp16, 2, "OVEN_2", "", "0", "0", "DEG C", "L", "-50", "1000", "A", "1"},
+    {card_type::kExp16, 3, "OVEN_3", "", "0", "0", "DEG C", "L", "-50", "1000", "A", "1"},
+    {card_type::kExp16, 4, "AMBIENT", "", "0", "0", "DEG C", "", "0", "0", "I", "3"},
+    {card_type::kExp16, 5, "HX_IN", "", "0", "0", "DEG C", "", "0", "0", "I", "1"},
+    {card_type::kExp16, 6, "HX_OUT", "", "0", "0", "DEG C", "", "0", "0", "I", "1"},
+    {card_type::kExp16, 7, "STACK", "", "0", "0", "DEG C", "P", "0", "1200", "X", "1"},
+    {card_type::kExp16, 8, "BEARING", "", "0", "0", "DEG C", "", "0", "0", "X", "1"},
+    {card_type::kPio, 1, "LVL_HI", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 2, "LVL_LO", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 3, "DOOR_1", "", "0", "0", "OPENINGS", "", "0", "0", "O", "1"},
+    {card_type::kPio, 4, "DOOR_2", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 5, "FAN_RUN", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 6, "FLOW_SW", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 7, "HEAT_RN", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 8, "ESTOP", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 9, "PUMP_1", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 10, "PUMP_2", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 11, "HEATER", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 12, "FAN", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 13, "VALVE_1", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 14, "VALVE_2", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 15, "ALARM", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 16, "LAMP", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kCtm05, 1, "GAS_MTR", "*", ".01", "0", "CU FT", "", "0", "0", "S", "1"},
+    {card_type::kCtm05, 2, "WATER_M", "*", "6", "0", "GPM", "", "0", "0", "R", "1"},
+};
+
+// The record of a slot without a point: the plain reading, no range check.
+constexpr Point kUnusedSlot{0, 0, "", "", "0", "0", "", "", "0", "0", "I", "1"};
+
+struct CardSection {
+    int cardType;
+    std::string_view section;
+    std::span<const FieldText> settings;
+};
+
+constexpr CardSection kCards[] = {
+    {card_type::kDas8, "DasIn", kDas8Card},
+    {card_type::kExp16, "ExpIn", kExp16Card},
+    {card_type::kPio, "PioIn", kPioCard},
+    {card_type::kCtm05, "CtmIn", kCtm05Card},
+};
+
+class SampleWriter {
+  public:
+    explicit SampleWriter(const fs::path& workDir) : vm_(workDir), machine_(vm_.machine()) {
+        system_.global.ProgramDir = kProgramDir;
+        system_.global.TestDigit = kTestDigit;
+        // A message would wait for a key that never comes: end at once.
+        vm_.keyboard.requestEnd();
+    }
+
+    bool write() {
+        if (!vtx::CreateConfiguration(system_,
+                                      std::string(kProgramDir) + std::string(kConfigurationName))) {
+            return fail("cannot create the configuration from Forms.Fr");
+        }
+        bool written = writeSection("GenInf", 1, kGeneralInformation) &&
+                       writeSection("EpTotal", 1, kExp16Count);
+        for (const CardSection& card : kCards) {
+            written = written && writeCard(card);
+        }
+        written = written && writeResultants();
+        for (const CardSection& card : kCards) {
+            written = written && writePointRecords(card.cardType);
+        }
+        return written && writeDemoMode();
+    }
+
+  private:
+    static bool fail(const std::string& what) {
+        std::fprintf(stderr, "vtxsample: %s\n", what.c_str());
+        return false;
+    }
+
+    bool writeFields(std::string_view section, int instance, const std::vector<FieldText>& values) {
+        vtx::FieldTexts texts;
+        if (!vtx::LoadSection(system_, section, texts, std::to_string(instance), "Y")) {
+            return fail("no form for the section " + std::string(section));
+        }
+        for (const FieldText& value : values) {
+            texts.at(static_cast<std::size_t>(value.field)) = value.text;
+        }
+        if (!vtx::WriteSection(system_, section, instance, texts)) {
+            return fail("the section " + std::string(section) + " refused a value");
+        }
+        return true;
+    }
+
+    bool writeSection(std::string_view section, int instance, std::span<const FieldText> fields) {
+        return writeFields(section, instance, {fields.begin(), fields.end()});
+    }
+
+    // The card's settings with the names of its points, and for a PIO card
+    // the direction letter of every bit from its port's direction.
+    bool writeCard(const CardSection& card) {
+        std::vector<FieldText> values(card.settings.begin(), card.settings.end());
+        for (const Point& point : kPoints) {
+            if (point.cardType == card.cardType) {
+                values.push_back({vtx::PointNameField(point.cardType, point.slot), point.name});
+            }
+        }
+        if (card.cardType == card_type::kPio) {
+            for (int bit = 1; bit <= vtx::SlotsPerCard(card_type::kPio); ++bit) {
+                values.push_back({kPioFirstDirectionField + bit - 1, pioDirection(bit)});
+            }
+        }
+        return writeFields(card.section, kSampleCard, values);
+    }
+
+    // The control word's character for the port that holds the bit: 4 port
+    // A, 7 port B, 8 port C lower, 5 port C upper; "1" is an input.
+    static std::string_view pioDirection(int bit) {
+        constexpr int kBitsPerPort = 8;
+        constexpr int kPortCUpperFirstBit = 21;
+        int position = 0;
+        if (bit <= kBitsPerPort) {
+            position = 4;
+        } else if (bit <= 2 * kBitsPerPort) {
+            position = 7;
+        } else {
+            position = bit < kPortCUpperFirstBit ? 8 : 5;
+        }
+        return kPioControlWord[static_cast<std::size_t>(position - 1)] == '1' ? "I" : "O";
+    }
+
+    bool writeResultants() {
+        std::vector<FieldText> values(std::begin(kResultantSettings), std::end(kResultantSettings));
+        int k = 1;
+        for (const Resultant& resultant : kResultants) {
+            const int nameField = vtx::PointNameField(card_type::kResultants, k++);
+            values.push_back({nameField, resultant.name});
+            values.push_back({nameField + 1, resultant.kind});
+            values.push_back({nameField + 2, resultant.equation});
+        }
+        return writeFields("ResIn", 1, values);
+    }
+
+    static const Point& pointAt(int cardType, int slot) {
+        for (const Point& point : kPoints) {
+            if (point.cardType == cardType && point.slot == slot) {
+                return point;
+            }
+        }
+        return kUnusedSlot;
+    }
+
+    // Every slot of the card gets a sound record, named or not.
+    bool writePointRecords(int cardType) {
+        for (int slot = 1; slot <= vtx::SlotsPerCard(cardType); ++slot) {
+            const Point& point = pointAt(cardType, slot);
+            vtx::FieldTexts texts{"",
+                                  std::string(point.name),
+                                  std::string(point.constant),
+                                  std::string(point.op),
+                                  std::string(point.units),
+                                  std::string(point.offset),
+                                  std::string(point.rangeKey),
+                                  std::string(point.low),
+                                  std::string(point.high),
+                                  std::string(point.key),
+                                  std::string(point.every)};
+            const int record = vtx::PointRecordIndex(cardType, kSampleCard, slot);
+            if (!vtx::WritePointRecord(system_, record, texts)) {
+                return fail("the point record " + std::to_string(record) + " was not written");
+            }
+        }
+        return true;
+    }
+
+    bool writeDemoMode() {
+        std::string record(vtx::kDemoStatusLength, ' ');
+        record[1] = vtx::kDemoMark;
+        return vtx::WriteDemoStatus(system_, record) || fail("cannot write the demo mode");
+    }
+
+    vtx::VirtualMachine vm_;
+    vtx::Machine machine_;
+    vtx::System system_{machine_, ""};
+};
+
+bool writeSample(const fs::path& workDir) {
+    try {
+        SampleWriter writer(workDir);
+        return writer.write();
+    } catch (const vtx::ProgramEnd&) {
+        std::fprintf(stderr, "vtxsample: the configuration store ended the run\n");
+        return false;
+    }
+}
+
+int run(const fs::path& formsFile, const fs::path& outputDir) {
+    const fs::path workDir = outputDir / kWorkDirName;
+    std::error_code error;
+    fs::remove_all(workDir, error);
+    if (!fs::create_directories(workDir, error) ||
+        !fs::copy_file(formsFile, workDir / "Forms.Fr", error)) {
+        std::fprintf(stderr, "vtxsample: cannot prepare %s with %s: %s\n", workDir.c_str(),
+                     formsFile.c_str(), error.message().c_str());
+        fs::remove_all(workDir, error);
+        return 1;
+    }
+    bool done = writeSample(workDir);
+    if (done) {
+        fs::rename(workDir / kConfigurationName, outputDir / kConfigurationName, error);
+        done = !error;
+        if (!done) {
+            std::fprintf(stderr, "vtxsample: cannot write %s: %s\n",
+                         (outputDir / kConfigurationName).c_str(), error.message().c_str());
+        }
+    }
+    fs::remove_all(workDir, error);
+    return done ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vtxsample FORMS.FR OUTPUT_DIR\n");
+        return 2;
+    }
+    return run(argv[1], argv[2]);
+}
