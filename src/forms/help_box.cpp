@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/system.h"
+#include "support/box_characters.h"
 
 namespace vtx {
 
@@ -93,14 +94,20 @@ void HelpBox::Show(System& system, std::string_view text) {
         OnMonochromeController(system.global.MonitorType) || system.global.hasSwitch("/B");
     const int frame = mono ? kMonochrome : kColourFrame;
     const int body = mono ? kMonochrome : kColourText;
-    const auto inner = static_cast<std::size_t>(width - 2);
-    WriteAt(screen, '\xC9' + std::string(inner, '\xCD') + '\xBB', top, left, frame);
+    const int inner = width - 2;
+    WriteAt(screen,
+            box::Row(box::kDoubleTopLeft, box::kDoubleHorizontal, box::kDoubleTopRight, inner), top,
+            left, frame);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int row = top + 1 + static_cast<int>(i);
-        WriteAt(screen, "\xBA" + std::string(inner, ' ') + "\xBA", row, left, frame);
+        WriteAt(screen, box::Row(box::kDoubleVertical, ' ', box::kDoubleVertical, inner), row, left,
+                frame);
         WriteAt(screen, lines[i], row, left + 2, body);
     }
-    WriteAt(screen, '\xC8' + std::string(inner, '\xCD') + '\xBC', bottom, left, frame);
+    WriteAt(
+        screen,
+        box::Row(box::kDoubleBottomLeft, box::kDoubleHorizontal, box::kDoubleBottomRight, inner),
+        bottom, left, frame);
     PaintRect(screen, top + 1, right + 1, bottom + 1, right + 2, kShadow);
     PaintRect(screen, bottom + 1, left + 2, bottom + 1, right + 2, kShadow);
 }

@@ -8,6 +8,7 @@
 #include "shell/monitor_switch.h"
 #include "shell/show_message.h"
 #include "shell/system.h"
+#include "support/box_characters.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
 
@@ -15,15 +16,6 @@ namespace vtx {
 
 namespace {
 
-constexpr char kTopLeft = '\xD5';
-constexpr char kTopRight = '\xB8';
-constexpr char kDoubleLine = '\xCD';
-constexpr char kSide = '\xB3';
-constexpr char kTeeLeft = '\xC3';
-constexpr char kTeeRight = '\xB4';
-constexpr char kSingleLine = '\xC4';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
 constexpr int kShadow = 0x08;
 // The pull-down's right frame stays in column 78, so that its two-column
 // shadow still fits on the screen.
@@ -106,17 +98,23 @@ void openPullDown(const Step& step) {
     engine.pullDownOpen = true;
 
     const int frame = step.attributes().boxFrame;
-    const auto across = static_cast<std::size_t>(width + 2);
-    WriteAt(step.screen(), kTopLeft + std::string(across, kDoubleLine) + kTopRight, 2, left, frame);
+    const int across = width + 2;
+    WriteAt(
+        step.screen(),
+        box::Row(box::kTopLeftDoubleDown, box::kDoubleHorizontal, box::kTopRightDoubleDown, across),
+        2, left, frame);
     for (int index = 1; index <= count; ++index) {
         const bool separator = step.table.item(step.menu, index) == "-";
-        const std::string row = separator ? kTeeLeft + std::string(across, kSingleLine) + kTeeRight
-                                          : kSide + std::string(across, ' ') + kSide;
+        const std::string row =
+            separator ? box::Row(box::kTeeLeft, box::kSingleHorizontal, box::kTeeRight, across)
+                      : box::Row(box::kSingleVertical, ' ', box::kSingleVertical, across);
         WriteAt(step.screen(), row, step.rowOf(index), left, frame);
         drawItem(step, index, index == step.item);
     }
-    WriteAt(step.screen(), kBottomLeft + std::string(across, kSingleLine) + kBottomRight, bottom,
-            left, frame);
+    WriteAt(
+        step.screen(),
+        box::Row(box::kSingleBottomLeft, box::kSingleHorizontal, box::kSingleBottomRight, across),
+        bottom, left, frame);
     PaintRect(step.screen(), 3, left + width + 4, bottom + 1, left + width + 5, kShadow);
     PaintRect(step.screen(), bottom + 1, left + 2, bottom + 1, left + width + 5, kShadow);
 }

@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "platform/graphics_text.h"
+#include "support/box_characters.h"
 #include "support/screen_services.h"
 
 namespace vtx {
 
 namespace {
 
-// Code page 437 double-line frame.
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
 constexpr int kShadowAttribute = 0x08;
 constexpr std::uint8_t kGraphicsTextColour = 7;
 
@@ -36,8 +30,9 @@ BoxPlace placeBox(int cursorRow, int cursorCol, int lineCount, int width, int sc
     return {top, left, top + shown + 1, left + width + 3};
 }
 
+// A frame row of a box whose text is `width` wide: a blank each side of it.
 std::string frameRow(char left, char fill, char right, int width) {
-    return left + std::string(static_cast<std::size_t>(width + 2), fill) + right;
+    return box::Row(left, fill, right, width + 2);
 }
 
 }  // namespace
@@ -86,16 +81,19 @@ void MessageBox::drawText(TextScreen& screen, const GlobalState& global,
         SaveRect(screen, box.top, 1, std::min(box.bottom + 1, screen.rows()), TextScreen::kColumns);
 
     const ScreenAttributes& attributes = global.Attributes;
-    WriteAt(screen, frameRow(kTopLeft, kHorizontal, kTopRight, width), box.top, box.left,
-            attributes.boxFrame);
+    WriteAt(screen,
+            frameRow(box::kDoubleTopLeft, box::kDoubleHorizontal, box::kDoubleTopRight, width),
+            box.top, box.left, attributes.boxFrame);
     for (int row = box.top + 1; row < box.bottom; ++row) {
-        WriteAt(screen, frameRow(kVertical, ' ', kVertical, width), row, box.left,
-                attributes.boxFrame);
+        WriteAt(screen, frameRow(box::kDoubleVertical, ' ', box::kDoubleVertical, width), row,
+                box.left, attributes.boxFrame);
         const std::size_t line = static_cast<std::size_t>(row - box.top - 1);
         WriteAt(screen, lines[line], row, box.left + 2, attributes.boxText);
     }
-    WriteAt(screen, frameRow(kBottomLeft, kHorizontal, kBottomRight, width), box.bottom, box.left,
-            attributes.boxFrame);
+    WriteAt(
+        screen,
+        frameRow(box::kDoubleBottomLeft, box::kDoubleHorizontal, box::kDoubleBottomRight, width),
+        box.bottom, box.left, attributes.boxFrame);
     PaintRect(screen, box.top + 1, box.right + 1, box.bottom, box.right + 2, kShadowAttribute);
     PaintRect(screen, box.bottom + 1, box.left + 2, box.bottom + 1, box.right + 2,
               kShadowAttribute);
@@ -116,16 +114,21 @@ void MessageBox::drawGraphics(const TextScreen& screen, Graphics& graphics,
                        std::min(rows, box.bottom + 1), std::min(80, box.right + 1));
         savedArea_ = graphics.save(margin.left, margin.top, margin.right, margin.bottom);
     }
-    DrawTextCells(graphics, box.top, box.left, frameRow(kTopLeft, kHorizontal, kTopRight, width),
-                  kGraphicsTextColour, 0);
+    DrawTextCells(
+        graphics, box.top, box.left,
+        frameRow(box::kDoubleTopLeft, box::kDoubleHorizontal, box::kDoubleTopRight, width),
+        kGraphicsTextColour, 0);
     for (int row = box.top + 1; row < box.bottom; ++row) {
         std::string line = lines[static_cast<std::size_t>(row - box.top - 1)];
         line.resize(static_cast<std::size_t>(width + 1), ' ');
-        DrawTextCells(graphics, row, box.left, kVertical + (' ' + line) + kVertical,
+        DrawTextCells(graphics, row, box.left,
+                      box::kDoubleVertical + (' ' + line) + box::kDoubleVertical,
                       kGraphicsTextColour, 0);
     }
-    DrawTextCells(graphics, box.bottom, box.left,
-                  frameRow(kBottomLeft, kHorizontal, kBottomRight, width), kGraphicsTextColour, 0);
+    DrawTextCells(
+        graphics, box.bottom, box.left,
+        frameRow(box::kDoubleBottomLeft, box::kDoubleHorizontal, box::kDoubleBottomRight, width),
+        kGraphicsTextColour, 0);
 }
 
 void MessageBox::Close(TextScreen& screen, Graphics& graphics, const GlobalState& global) {

@@ -4,19 +4,13 @@
 
 #include "acquisition/background_tick.h"
 #include "shell/system.h"
+#include "support/box_characters.h"
 #include "support/keys.h"
 
 namespace vtx {
 
 namespace {
 
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
-constexpr char kSeparatorLine = '\xC4';
 constexpr char kArrowUp = '\x18';
 constexpr char kArrowDown = '\x19';
 constexpr char kTrack = '\xB2';
@@ -57,9 +51,9 @@ void drawItem(const ListCall& list, int index, bool highlighted) {
     if (row < window.top || row > window.bottom) {
         return;
     }
-    std::string text = list.separator(index)
-                           ? std::string(static_cast<std::size_t>(list.width + 2), kSeparatorLine)
-                           : " " + list.item(index);
+    std::string text = list.separator(index) ? std::string(static_cast<std::size_t>(list.width + 2),
+                                                           box::kSingleHorizontal)
+                                             : " " + list.item(index);
     text.resize(static_cast<std::size_t>(list.width + 2), ' ');
     const ScreenAttributes& attributes = list.attributes();
     WriteAt(list.screen(), text, row, window.left + 1,
@@ -74,7 +68,7 @@ void drawScrollBar(const ListCall& list) {
     PickListWindow& window = list.window;
     const int frame = list.attributes().boxFrame;
     for (int row = window.top; row <= window.bottom; ++row) {
-        char shown = kVertical;
+        char shown = box::kDoubleVertical;
         if (window.scrolling) {
             shown = row == window.top ? kArrowUp : row == window.bottom ? kArrowDown : kTrack;
         }
@@ -130,14 +124,17 @@ void openWindow(const ListCall& list, int& bottomLimit, bool firstInSeries) {
                             std::min(window.bottom + 2, screen.rows()), window.right + 2);
 
     const int frame = list.attributes().boxFrame;
-    const auto across = static_cast<std::size_t>(list.width + 2);
-    WriteAt(screen, kTopLeft + std::string(across, kHorizontal) + kTopRight, window.top - 1,
-            window.left, frame);
+    const int across = list.width + 2;
+    WriteAt(screen,
+            box::Row(box::kDoubleTopLeft, box::kDoubleHorizontal, box::kDoubleTopRight, across),
+            window.top - 1, window.left, frame);
     for (int row = window.top; row <= window.bottom; ++row) {
-        WriteAt(screen, std::string(1, kVertical), row, window.left, frame);
+        WriteAt(screen, std::string(1, box::kDoubleVertical), row, window.left, frame);
     }
-    WriteAt(screen, kBottomLeft + std::string(across, kHorizontal) + kBottomRight,
-            window.bottom + 1, window.left, frame);
+    WriteAt(
+        screen,
+        box::Row(box::kDoubleBottomLeft, box::kDoubleHorizontal, box::kDoubleBottomRight, across),
+        window.bottom + 1, window.left, frame);
     drawItems(list);
     PaintRect(screen, window.top, window.right + 1, window.bottom + 1, window.right + 2, kShadow);
     PaintRect(screen, window.bottom + 2, window.left + 2, window.bottom + 2, window.right + 2,
