@@ -1,5 +1,7 @@
 #include "forms/form_editor.h"
 
+#include "forms/field_codec.h"
+
 #include "shell/program_fixture.h"
 #include "support/keys.h"
 
@@ -158,6 +160,63 @@ TEST_F(FormEditorTest, AScrollingFieldEditsItsWholeStorageThroughItsWindow) {
     EXPECT_EQ(rowText(vm().screen, 8, 10).substr(0, 6), "defghi") << "the window follows";
     keys({"X"});
     EXPECT_EQ(texts_[4], "abcdefghXj");
+}
+
+// The editor with the program's own field store, on a two-decimal number.
+class NumberFieldTest : public testing::ProgramFixture {
+  protected:
+    NumberFieldTest() : machine_(vm().machine()), system_(machine_, "/NBP") {
+        FieldDescriptor amount = fieldAt(3, 20, 10, field_type::kDouble);
+        amount.storageLength = 8;
+        amount.decimals = 2;
+        amount.minimum = -1e6;
+        amount.maximum = 1e6;
+        form_.fields.push_back(amount);
+        form_.fields.push_back(fieldAt(5, 20, 4, field_type::kText));
+        texts_ = {std::string(static_cast<std::size_t>(form_.recordLength()), ' '), "  1,234.50",
+                  "next"};
+        StoreField(1, texts_, form_, texts_[0]);
+        hooks_.storeField = [this](int field) {
+            return StoreField(field, texts_, form_, texts_[0]);
+        };
+    }
+
+    FormEditor& begin() {
+        editor_ = std::make_unique<FormEditor>(system_, form_, texts_, "", hooks_);
+        editor_->Begin();
+        return *editor_;
+    }
+
+    Machine machine_;
+    System system_;
+    FormDefinition form_;
+    FieldTexts texts_;
+    FormEditHooks hooks_;
+    std::unique_ptr<FormEditor> editor_;
+};
+
+TEST_F(NumberFieldTest, TypedNumbersAreStoredAndShownInTheFieldsPicture) {
+    const struct {
+        std::vector<std::string> keys;
+        bool refused;
+        std::string shown;
+    } cases[] = {
+        {{"5"}, false, "      5.00"},
+        {{"1", " ", "2"}, false, "     12.00"},
+        {{"1", ".", "5", "."}, true, "1.5.      "},
+        {{"-", "7", ".", "2", "5", "5"}, false, "     -7.26"},
+    };
+    for (const auto& c : cases) {
+        texts_[1] = "  1,234.50";
+        FormEditor& editor = begin();
+        for (const std::string& key : c.keys) {
+            editor.Step(key);
+        }
+        editor.Step(std::string(1, key::kTab));
+        EXPECT_EQ(editor.fieldBad(), c.refused) << c.shown;
+        EXPECT_EQ(texts_[1], c.shown);
+        EXPECT_EQ(editor.state.current, c.refused ? 1 : 2);
+    }
 }
 
 TEST(FormMasks, FixedPositionsOfTheMaskedTypes) {

@@ -81,6 +81,14 @@ TEST_F(FormRunTest, ARejectedFormLeavesTheRecordAsItWas) {
     EXPECT_EQ(storedField(31), "20");
 }
 
+TEST_F(FormRunTest, EscWhileAFieldIsRefusedDoesNotLeaveTheForm) {
+    std::vector<std::string> keys = toAcquisitionInterval();
+    keys.insert(keys.end(), {"9", "9", "9", "9", "9", kTab, kEsc, ""});
+    const TextScreen shown = run(keys);
+    EXPECT_NE(rowText(shown, 25).find("<Ctrl+Enter=Accept> <ESC=Reject>"), std::string::npos);
+    EXPECT_EQ(storedField(31), "20");
+}
+
 TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
     // The first PgDn is refused ("n"), the second let through after "y".
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn, "n", kPgDn, "y"};
