@@ -56,20 +56,6 @@ int secondsOfDay(const DateTime& now) {
     return now.hour * 3600 + now.minute * 60 + now.second;
 }
 
-// Log-file errors are not reported.
-void appendToFile(FileServices& files, const std::string& path, std::string_view text) {
-    int handle = files.OpenFile(path);
-    if (handle < 0 && files.CreateEmptyFile(path)) {
-        handle = files.OpenFile(path);
-    }
-    if (handle < 0) {
-        return;
-    }
-    files.SeekFile(handle, files.FileLength(handle));
-    files.WriteText(handle, text);
-    files.CloseFile(handle);
-}
-
 void logMessage(System& system, std::string_view text, int kind) {
     const std::string& dataDir = system.global.DataDir;
     const char drive =
@@ -81,7 +67,8 @@ void logMessage(System& system, std::string_view text, int kind) {
         const DateTime now = system.machine.clock.now();
         const std::string line = DateTextLong(now) + TimeText(now) + std::string(text) +
                                  " Flag = " + StrInt(kind) + "." + "\r\n";
-        appendToFile(system.files, dataDir + "Error.Mes", line);
+        // Log-file errors are not reported.
+        system.files.AppendText(dataDir + "Error.Mes", line);
     }
     system.fileErrors.SetFileErrorNumber(callersError);
 }

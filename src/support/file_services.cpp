@@ -269,6 +269,18 @@ bool FileServices::copyContents(int source, int target, std::size_t chunk) {
     }
 }
 
+bool FileServices::AppendText(std::string_view path, std::string_view text) {
+    int handle = OpenFile(path);
+    if (handle < 0 && CreateEmptyFile(path)) {
+        handle = OpenFile(path);
+    }
+    if (handle < 0) {
+        return false;
+    }
+    const bool written = SeekFile(handle, FileLength(handle)) && WriteText(handle, text);
+    return CloseFile(handle) && written;
+}
+
 bool FileServices::CopyFile(std::string_view from, std::string_view to, std::size_t bufferBytes) {
     if (sameFile(from, to)) {
         return fail(file_error::kFileAccess);

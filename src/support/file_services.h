@@ -75,6 +75,9 @@ class FileServices {
     // failure the partial copy is deleted. A file is never copied onto itself
     // (number 75), which would destroy it.
     bool CopyFile(std::string_view from, std::string_view to, std::size_t bufferBytes);
+    // Appends the text at the end of the file, creating it when missing (the
+    // logs).
+    bool AppendText(std::string_view path, std::string_view text);
 
     char CurrentDrive();
     // A drive that does not exist is number 77.
