@@ -1,7 +1,30 @@
 #include "acquisition/card_reset.h"
 
+#include "acquisition/das8.h"
+#include "shell/system.h"
+
 namespace vtx {
 
-void PutOutputsInSafeState(System&) {}
+namespace {
+
+// The loaded cards, not the count: a driver that gave up on the cards set
+// the count to 0, yet their outputs may still be on.
+void putDas8OutputsSafe(System& system) {
+    const Das8Services services{{}, {}, {}, Das8Reporter(system)};
+    CardRows<Das8Card>& cards = system.cards.Das8;
+    for (int card = 1; card <= cards.count(); ++card) {
+        if (!SetDas8OutputsSafe(system.machine.bus, cards.at(card).settings, services)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void PutOutputsInSafeState(System& system) {
+    if (!system.settings.DemoMode) {
+        putDas8OutputsSafe(system);
+    }
+}
 
 }  // namespace vtx

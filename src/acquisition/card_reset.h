@@ -4,9 +4,10 @@ namespace vtx {
 
 class System;
 
-// Puts every output channel into its safe state: all DAS-8 outputs to 0 and
-// every PIO card programmed as all outputs. Installed card drivers add their
-// part as they arrive; with no cards installed there is nothing to do.
+// Puts every output channel into its safe state: OP1..OP4 of every loaded
+// DAS-8 card to 0, in real mode only (demo mode never touches a port). An
+// Esc on a write error ends the step. The PIO half, every port programmed as
+// an output, joins here with the PIO driver.
 void PutOutputsInSafeState(System& system);
 
 }  // namespace vtx

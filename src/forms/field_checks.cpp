@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "forms/control_checks.h"
 #include "forms/text_checks.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
@@ -330,7 +331,10 @@ Message CheckGeneralInformationField(int field, const Texts& texts) {
     return {};
 }
 
-Message CheckField(std::string_view checkSet, int field, Texts& texts) {
+Message CheckField(std::string_view checkSet, int field, Texts& texts, int acquisitionInterval) {
+    if (Message control = CheckControlField(checkSet, field, texts, acquisitionInterval)) {
+        return control;
+    }
     const std::string prefix = Left(checkSet, 5);
     if (checkSet == "GENCHK") {
         return CheckGeneralInformationField(field, texts);

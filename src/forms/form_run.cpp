@@ -151,7 +151,8 @@ bool OpenForm::checkField(int field) {
     if (run_.checkSet == "GENCHK" && checkGeneralInformationRow(field)) {
         return true;
     }
-    const std::optional<std::string> message = CheckField(run_.checkSet, field, texts_);
+    const std::optional<std::string> message =
+        CheckField(run_.checkSet, field, texts_, system_.settings.AcquisitionInterval);
     if (!message) {
         editor_.ShowFields(1);
         return false;

@@ -6,6 +6,7 @@
 
 #include "acquisition/background_tick.h"
 #include "platform/keyboard.h"
+#include "shell/error_log.h"
 #include "shell/system.h"
 #include "support/dates.h"
 #include "support/keys.h"
@@ -26,7 +27,6 @@ constexpr std::string_view kQuestionPrompt = " <Y/N>";
 constexpr std::string_view kFatalPrompt = " Press any key to end program.";
 
 constexpr int kAutoAnswerSeconds = 10;
-constexpr std::int64_t kLogSpaceNeeded = 2000;
 constexpr int kSecondsPerDay = 86400;
 
 // Kinds that "/HO" still shows on screen.
@@ -57,20 +57,7 @@ int secondsOfDay(const DateTime& now) {
 }
 
 void logMessage(System& system, std::string_view text, int kind) {
-    const std::string& dataDir = system.global.DataDir;
-    const char drive =
-        dataDir.size() >= 2 && dataDir[1] == ':' ? dataDir[0] : system.files.CurrentDrive();
-    // The caller may be reporting a file error: the log must not change the
-    // error number it will look at afterwards.
-    const int callersError = system.fileErrors.FileErrorNumber();
-    if (system.files.DiskFree(drive) > kLogSpaceNeeded) {
-        const DateTime now = system.machine.clock.now();
-        const std::string line = DateTextLong(now) + TimeText(now) + std::string(text) +
-                                 " Flag = " + StrInt(kind) + "." + "\r\n";
-        // Log-file errors are not reported.
-        system.files.AppendText(dataDir + "Error.Mes", line);
-    }
-    system.fileErrors.SetFileErrorNumber(callersError);
+    AppendErrorLog(system, std::string(text) + " Flag = " + StrInt(kind) + ".");
 }
 
 struct Answer {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "acquisition/card_tables.h"
 #include "forms/general_settings.h"
 #include "platform/machine.h"
 #include "shell/global_state.h"
@@ -41,6 +42,9 @@ class System {
 
     // The General Information table's settings of the current test.
     GeneralSettings settings;
+    // The card and point tables of the loaded test, with the acquisition
+    // state kept beside them.
+    CardTables cards;
     // Monitoring on or off, and the control state: "Y" on, "S" suspended,
     // anything else off.
     bool Monitoring = false;

@@ -1,0 +1,242 @@
+#include "forms/control_checks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "forms/text_checks.h"
+#include "support/messages/message_table.h"
+#include "support/strings.h"
+
+namespace vtx {
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Message = std::optional<std::string>;
+
+constexpr std::string_view kActionKey = "Invalid action key.  Use D or R. ";
+constexpr std::string_view kDateFormat =
+    "Invalid Date format.  Use mm/dd/yy format or leave blank. ";
+constexpr std::string_view kDateRange = "Date is out of range for calendar year. ";
+constexpr std::string_view kCyclicDate =
+    "Invalid date or date cyclic format.  Use mm/dd/yy format, '+days' or leave blank. ";
+constexpr std::string_view kTimeFormat =
+    "Invalid Time format.  Use hh:mm:ss format or leave blank. ";
+constexpr std::string_view kTimeRange = "Time is not within the 24 hour system. ";
+constexpr std::string_view kCyclicTime =
+    "Invalid Time or time cyclic format.  Use hh:mm:ss format, '+seconds' or leave blank. ";
+constexpr std::string_view kOnEqualsOff =
+    "ON value cannot equal OFF value.  Please correct or these settings will be ignored. ";
+constexpr std::string_view kEqualDays =
+    "Day values cannot be equal. The second day settings will be ignored if not corrected. ";
+constexpr std::string_view kRfKey = "Invalid RFKey entered.  Use R or F. ";
+constexpr std::string_view kBias = "Bias must be within 0-100%. ";
+constexpr std::string_view kInterval =
+    "Interval must be greater than or equal to the Acquisition Interval. ";
+constexpr std::string_view kYesNo = "Invalid key. Use Y or N. ";
+constexpr std::string_view kAlarmKey = "Invalid Alarm key. ";
+constexpr std::string_view kAlarmsEqual = "The HI and LOW alarm values cannot be equal. ";
+constexpr std::string_view kLowAboveHigh =
+    "LOW alarm value cannot be greater than the HI alarm value. ";
+constexpr std::string_view kState = "Invalid Status key.  Use OFF, ON, AUT or leave blank. ";
+
+std::string textOf(const Texts& texts, int field) {
+    return field >= 1 && field < static_cast<int>(texts.size())
+               ? TrimBoth(texts[static_cast<std::size_t>(field)])
+               : std::string();
+}
+
+bool oneOf(std::string_view text, std::initializer_list<std::string_view> allowed) {
+    return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
+}
+
+Message refuseUnless(bool accepted, std::string_view message) {
+    return accepted ? Message{} : Message{std::string(message)};
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// A schedule date mm/dd/yy; "+days" where the cell counts from the block before.
+Message scheduleDate(const std::string& text, bool cyclic) {
+    if (text.empty() || (cyclic && text.front() == '+' && isDigits(text.substr(1)))) {
+        return {};
+    }
+    const int code = CheckDateText(text, 3);
+    if (code != 0) {
+        return std::string(cyclic ? kCyclicDate : kDateFormat);
+    }
+    const long month = DigitsToLong(text.substr(0, 2));
+    const long day = DigitsToLong(text.substr(3, 2));
+    return refuseUnless(month >= 1 && month <= 12 && day >= 1 && day <= 31,
+                        cyclic ? kCyclicDate : kDateRange);
+}
+
+// A time hh:mm:ss; "+seconds" where the cell counts from the block before,
+// "ALL" where a window covers the whole day.
+Message scheduleTime(const std::string& text, bool cyclic, bool allowAll) {
+    if (text.empty() || (cyclic && text.front() == '+' && isDigits(text.substr(1))) ||
+        (allowAll && UCase(text) == "ALL")) {
+        return {};
+    }
+    const int code = CheckTimeText(text);
+    if (code == -1) {
+        return std::string(cyclic ? kCyclicTime : kTimeFormat);
+    }
+    return refuseUnless(code == 0, cyclic ? kCyclicTime : kTimeRange);
+}
+
+Message alarmKey(const std::string& text) {
+    const std::string key = UCase(text);
+    if (key.empty() || key == "OFF") {
+        return {};
+    }
+    const bool known = oneOf(Left(key, 2), {"RX", "RB", "PX", "PB", "SX", "SB", "BP"});
+    return refuseUnless(known && (key.size() == 2 || (key.size() == 3 && key[2] == 'S')),
+                        kAlarmKey);
+}
+
+// Equal alarm values of zero (or blank) are how an entry has no alarm, so
+// they pass; any other equal pair, or a low value above the high one, is
+// refused.
+Message alarmValues(const Texts& texts, int high) {
+    const std::string hi = textOf(texts, high);
+    const std::string lo = textOf(texts, high + 1);
+    const double hiValue = std::atof(hi.c_str());
+    const double loValue = std::atof(lo.c_str());
+    if (hiValue == loValue) {
+        return refuseUnless(hiValue == 0.0, kAlarmsEqual);
+    }
+    return refuseUnless(loValue <= hiValue, kLowAboveHigh);
+}
+
+// An ON and OFF pair of one window; blank values pass.
+Message onOffPair(const Texts& texts, int on) {
+    const std::string onText = textOf(texts, on);
+    const std::string offText = textOf(texts, on + 1);
+    if (onText.empty() || offText.empty()) {
+        return {};
+    }
+    return refuseUnless(std::atof(onText.c_str()) != std::atof(offText.c_str()), kOnEqualsOff);
+}
+
+Message equationEntry(int field, const Texts& texts) {
+    const std::string text = textOf(texts, field);
+    switch (field) {
+        case 3:
+            return refuseUnless(oneOf(UCase(text), {"D", "R"}), kActionKey);
+        case 4:
+            return scheduleDate(text, false);
+        case 7:
+        case 10:
+            return scheduleDate(text, true);
+        case 5:
+            return scheduleTime(text, false, false);
+        case 8:
+        case 11:
+            return scheduleTime(text, true, false);
+        case 13:
+            return alarmKey(text);
+        case 14:
+        case 15:
+            return alarmValues(texts, 14);
+        default:
+            return {};
+    }
+}
+
+Message onOffEntry(int field, const Texts& texts) {
+    const std::string text = textOf(texts, field);
+    switch (field) {
+        case 2:
+            return refuseUnless(oneOf(UCase(text), {"D", "R"}), kActionKey);
+        case 6:
+            return refuseUnless(oneOf(UCase(text), {"R", "F"}), kRfKey);
+        case 7:
+        case 8:
+            return onOffPair(texts, 7);
+        case 9:
+        case 10:
+            return onOffPair(texts, 9);
+        case 11:
+        case 14: {
+            const std::string first = textOf(texts, 11);
+            const std::string second = textOf(texts, 14);
+            return refuseUnless(first.empty() || second.empty() || first != second, kEqualDays);
+        }
+        case 12:
+        case 13:
+        case 15:
+        case 16:
+            return scheduleTime(text, false, true);
+        case 17:
+            return alarmKey(text);
+        case 18:
+        case 19:
+            return alarmValues(texts, 18);
+        default:
+            return {};
+    }
+}
+
+Message proportionalEntry(int field, const Texts& texts, int acquisitionInterval) {
+    const std::string text = textOf(texts, field);
+    switch (field) {
+        case 2:
+            return refuseUnless(oneOf(UCase(text), {"D", "R"}), kActionKey);
+        case 3: {
+            const double bias = std::atof(text.c_str());
+            return refuseUnless(CheckNumberText(text) == 0 && bias >= 0 && bias <= 100, kBias);
+        }
+        case 9:
+            return refuseUnless(text.empty() || DigitsToLong(text) >= acquisitionInterval,
+                                kInterval);
+        case 13:
+            return refuseUnless(oneOf(UCase(text), {"Y", "N"}), kYesNo);
+        case 10:
+            return alarmKey(text);
+        case 11:
+        case 12:
+            return alarmValues(texts, 11);
+        default:
+            return {};
+    }
+}
+
+// Entry k of the Control Operation Table has its state in field 71 + 2k and
+// its control type in field 72 + 2k.
+Message operationTable(int field, const Texts& texts) {
+    if (field < 73 || field > 120) {
+        return {};
+    }
+    const std::string text = UCase(textOf(texts, field));
+    if (field % 2 == 1) {
+        return refuseUnless(oneOf(text, {"", "OFF", "ON", "AUT"}), kState);
+    }
+    return refuseUnless(oneOf(text, {"", "E", "P", "O"}), MessageText(MessageModule::Formedit, 35));
+}
+
+}  // namespace
+
+std::optional<std::string> CheckControlField(std::string_view checkSet, int field,
+                                             const std::vector<std::string>& texts,
+                                             int acquisitionInterval) {
+    if (checkSet == "CtrEqu" || checkSet == "CtrEquD") {
+        return equationEntry(field, texts);
+    }
+    if (checkSet == "CtrOnOff") {
+        return onOffEntry(field, texts);
+    }
+    if (checkSet == "CtrProp") {
+        return proportionalEntry(field, texts, acquisitionInterval);
+    }
+    if (checkSet == "CTRLIN") {
+        return operationTable(field, texts);
+    }
+    return {};
+}
+
+}  // namespace vtx
