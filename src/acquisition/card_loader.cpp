@@ -350,7 +350,7 @@ bool loadCards(System& system, int cardType, int first, int last) {
 }
 
 // The EXP-16 cards hang on DAS-8 card 1, so they load right after it.
-void loadAllCards(System& system) {
+void loadEveryCard(System& system) {
     const GeneralSettings& settings = system.settings;
     if (settings.Das8.count >= 1) {
         const bool firstLoaded = loadCards(system, card_type::kDas8, 1, 1);
@@ -423,6 +423,10 @@ void LoadCardSetup(System& system, int cardType, int card) {
     loadRow(system, section, cardType, card);
 }
 
+void LoadAllCards(System& system) {
+    loadEveryCard(system);
+}
+
 void LoadWholeTest(System& system) {
     const SavedRect saved = showInRect(system, kWaitRect, "Wait");
     LoadGeneralInformation(system);
@@ -432,7 +436,7 @@ void LoadWholeTest(System& system) {
     }
     showTitle(system);
     SizePointTables(system.cards, system.settings, table_size::kCurrent);
-    loadAllCards(system);
+    loadEveryCard(system);
     RestoreRect(system.machine.screen, saved);
 }
 

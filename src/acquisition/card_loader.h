@@ -13,6 +13,10 @@ class System;
 // ReplyFlag "Y". A card the tables have no row for loads nothing.
 void LoadCardSetup(System& system, int cardType, int card);
 
+// Every installed card of every type, in type order (the tables already
+// sized for the counts).
+void LoadAllCards(System& system);
+
 // The whole test after start-up or a setup change, with "Wait" shown from
 // the program's screen library: General Information, the status-line title,
 // tables sized for the card counts, then every card type in turn. A type

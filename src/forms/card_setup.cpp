@@ -43,33 +43,37 @@ int missingPrecondition(const GeneralSettings& settings, std::string_view choice
 
 }  // namespace
 
-bool RunCardSetup(System& system) {
+CardChoice RunCardSetup(System& system) {
     FormRun choice{"RlTmTab", "CardInfo", 0, "Y"};
     RunForm(system, choice);
     if (system.global.ReplyFlag != "ScrnEd" || choice.accepted.size() < 3) {
-        return false;
+        return {};
     }
     const std::string type = TrimBoth(choice.accepted[1]);
     const long card = DigitsToLong(choice.accepted[2]);
-    for (const CardKind& kind : kCardKinds) {
+    for (std::size_t index = 0; index < kCardKinds.size(); ++index) {
+        const CardKind& kind = kCardKinds[index];
         if (kind.choice != type) {
             continue;
         }
         if (card < 1 || card > InstalledCards(system.settings, type)) {
             ShowMessage(system, MessageText(MessageModule::Acquire, 31), message_kind::kNotice);
-            return false;
+            return {};
         }
         if (const int message = missingPrecondition(system.settings, type); message != 0) {
             ShowMessage(system, MessageText(MessageModule::Screen2, message),
                         message_kind::kNotice);
-            return false;
+            return {};
         }
         FormRun cardForm{std::string(kind.form), std::string(kind.checkSet) + std::to_string(card),
                          static_cast<int>(card), "Y"};
         RunForm(system, cardForm);
-        return system.global.ReplyFlag == "ScrnEd";
+        if (system.global.ReplyFlag != "ScrnEd") {
+            return {};
+        }
+        return {static_cast<int>(index) + 1, static_cast<int>(card)};
     }
-    return false;
+    return {};
 }
 
 }  // namespace vtx

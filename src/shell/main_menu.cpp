@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "acquisition/background_tick.h"
+#include "acquisition/card_loader.h"
 #include "forms/card_setup.h"
 #include "forms/demo_status.h"
 #include "forms/form_run.h"
-#include "forms/general_information.h"
 #include "shell/end_program.h"
 #include "shell/help_screens.h"
 #include "shell/main_menu_table.h"
@@ -136,30 +136,35 @@ int subChoice(System& system, int item, const std::vector<std::string>& choices)
     return key == std::string(1, key::kEnter) ? current : 0;
 }
 
-void reloadConfiguration(System& system) {
-    LoadGeneralInformation(system);
-    DrawStatusLine(system);
-}
-
-// A setup form; an accepted one is loaded again at once.
-void setupForm(System& system, std::string name, std::string checkSet) {
+// A setup form; an accepted one brings the loaded tables in line.
+bool setupForm(System& system, std::string name, std::string checkSet, SetupItem item) {
     FormRun run{std::move(name), std::move(checkSet), 0, "Y"};
     RunForm(system, run);
-    if (system.global.ReplyFlag == "ScrnEd") {
-        reloadConfiguration(system);
+    const bool accepted = system.global.ReplyFlag == "ScrnEd";
+    ReloadAfterSetupChange(system, SetupCompletion{item, accepted, 0, 0});
+    DrawStatusLine(system);
+    return accepted;
+}
+
+// General Setup is opened again until every installed card has its base
+// address.
+void generalSetup(System& system) {
+    while (setupForm(system, "GenInf", "GENCHK", SetupItem::GeneralSetup) &&
+           !BaseAddressCountCheck(system)) {
     }
 }
 
 void setupInput(System& system, int item) {
     switch (subChoice(system, item, {"General Setup...", "Card Setup..."})) {
         case 1:
-            setupForm(system, "GenInf", "GENCHK");
+            generalSetup(system);
             break;
-        case 2:
-            if (RunCardSetup(system)) {
-                reloadConfiguration(system);
-            }
+        case 2: {
+            const CardChoice card = RunCardSetup(system);
+            ReloadAfterSetupChange(system, SetupCompletion{SetupItem::CardSetup, card.cardType != 0,
+                                                           card.cardType, card.card});
             break;
+        }
         default:
             break;
     }
@@ -228,10 +233,15 @@ void dispatchSetup(System& system, int item) {
             setupInput(system, item);
             break;
         case kResultsItem:
-            setupForm(system, "ResIn", "RESCHK");
+            setupForm(system, "ResIn", "RESCHK", SetupItem::Results);
             break;
         case kPrinterItem:
-            setupForm(system, "PrnPage", "PrnPage");
+            setupForm(system, "PrnPage", "PrnPage", SetupItem::Printer);
+            break;
+        case kDemoItem:
+            // Real mode switched on: the cards are set up again.
+            ReloadAfterSetupChange(
+                system, SetupCompletion{SetupItem::Demo, !system.settings.DemoMode, 0, 0});
             break;
         case kTestNameItem:
             setupTestName(system);

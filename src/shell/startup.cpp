@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "acquisition/card_loader.h"
+#include "acquisition/card_tables.h"
 #include "forms/general_information.h"
 #include "shell/end_program.h"
 #include "shell/month_dir.h"
@@ -112,10 +114,13 @@ bool StartUp(System& system) {
     global.ProgramDir = ProgramDirFromPath(system, system.files.ProgramPath());
     ShowTitle(system);
     SelectCurrentTest(system);
+    SizePointTables(system.cards, system.settings, table_size::kStartUp);
     LoadGeneralInformation(system);
     if (global.ReplyFlag == "Y") {
         global.ReplyFlag = "N";
     }
+    SizePointTables(system.cards, system.settings, table_size::kCurrent);
+    LoadAllCards(system);
     ResolveMonthDir(system);
     return true;
 }

@@ -27,15 +27,16 @@ FieldDescriptor fieldAt(int row, int first, int width, int type) {
 // A small form: a number, a Y/N letter, a date, two text fields on row 8.
 FormDefinition sampleForm() {
     FormDefinition form;
-    form.fields.push_back(fieldAt(3, 20, 8, field_type::kSingle));
-    form.fields.back().decimals = 2;
-    form.fields.back().maximum = 100;
-    form.fields.push_back(fieldAt(5, 20, 1, field_type::kLetterPair));
-    form.fields.back().letters = "Y,N     ";
-    form.fields.push_back(fieldAt(6, 20, 10, field_type::kDate));
-    form.fields.push_back(fieldAt(8, 10, 6, field_type::kText));
-    form.fields.push_back(fieldAt(8, 40, 6, field_type::kText));
-    form.fields.back().help = "Where the pump is.";
+    form.fields = {FieldDescriptor{},
+                   fieldAt(3, 20, 8, field_type::kSingle),
+                   fieldAt(5, 20, 1, field_type::kLetterPair),
+                   fieldAt(6, 20, 10, field_type::kDate),
+                   fieldAt(8, 10, 6, field_type::kText),
+                   fieldAt(8, 40, 6, field_type::kText)};
+    form.fields[1].decimals = 2;
+    form.fields[1].maximum = 100;
+    form.fields[2].letters = "Y,N     ";
+    form.fields[5].help = "Where the pump is.";
     return form;
 }
 
@@ -171,8 +172,7 @@ class NumberFieldTest : public testing::ProgramFixture {
         amount.decimals = 2;
         amount.minimum = -1e6;
         amount.maximum = 1e6;
-        form_.fields.push_back(amount);
-        form_.fields.push_back(fieldAt(5, 20, 4, field_type::kText));
+        form_.fields = {FieldDescriptor{}, amount, fieldAt(5, 20, 4, field_type::kText)};
         texts_ = {std::string(static_cast<std::size_t>(form_.recordLength()), ' '), "  1,234.50",
                   "next"};
         StoreField(1, texts_, form_, texts_[0]);
