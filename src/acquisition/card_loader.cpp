@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
+#include "acquisition/simulated_cards.h"
 #include "display/screen_library.h"
 #include "forms/config_store.h"
 #include "forms/field_codec.h"
@@ -436,6 +437,7 @@ void LoadWholeTest(System& system) {
     }
     showTitle(system);
     SizePointTables(system.cards, system.settings, table_size::kCurrent);
+    InstallSimulatedCards(system);
     loadEveryCard(system);
     RestoreRect(system.machine.screen, saved);
 }

@@ -4,6 +4,7 @@
 
 #include "acquisition/card_loader.h"
 #include "acquisition/card_tables.h"
+#include "acquisition/simulated_cards.h"
 #include "forms/general_information.h"
 #include "shell/end_program.h"
 #include "shell/month_dir.h"
@@ -120,6 +121,7 @@ bool StartUp(System& system) {
         global.ReplyFlag = "N";
     }
     SizePointTables(system.cards, system.settings, table_size::kCurrent);
+    InstallSimulatedCards(system);
     LoadAllCards(system);
     ResolveMonthDir(system);
     return true;

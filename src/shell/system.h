@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@ namespace vtx {
 
 // Everything a running program holds. Created at start-up, destroyed at the
 // orderly end; a test builds as many as it likes on virtual machines.
+struct SimCards;
+
 class System {
   public:
     System(Machine& machine, std::string_view commandLine);
+    ~System();
     System(const System&) = delete;
     System& operator=(const System&) = delete;
 
@@ -45,6 +49,8 @@ class System {
     // The card and point tables of the loaded test, with the acquisition
     // state kept beside them.
     CardTables cards;
+    // The simulated cards on the simulated bus, while the program runs on it.
+    std::unique_ptr<SimCards> simulatedCards;
     // Monitoring on or off, and the control state: "Y" on, "S" suspended,
     // anything else off.
     bool Monitoring = false;

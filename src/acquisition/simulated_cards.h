@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vtx {
+
+class System;
+
+// On the simulated bus, the cards the installation's "SimCards" file
+// describes, or without that file a simulated DAS-8 at every base address the
+// test configures. Called after every load of the General Information table,
+// so the simulated cards follow the configured ones. A file that cannot be
+// read as a card description is reported and no card is simulated. On real
+// ports or an empty bus nothing happens.
+void InstallSimulatedCards(System& system);
+
+}  // namespace vtx
