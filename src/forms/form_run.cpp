@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "acquisition/background_tick.h"
+#include "acquisition/point_parameters.h"
+#include "acquisition/point_records.h"
 #include "display/screen_library.h"
 #include "forms/config_store.h"
 #include "forms/field_checks.h"
@@ -126,6 +128,7 @@ class OpenForm {
     bool lockedKeyAllowed(const std::string& key);
     bool accept();
     void fillIn();
+    bool openPointParameters();
 
     System& system_;
     FormRun& run_;
@@ -225,6 +228,9 @@ void OpenForm::fillIn() {
     if (prefix == "PtL" && form_.count() >= 1) {
         texts_[1] = PadRight("All...", form_.fields[1].width());
     }
+    if (run_.formName == "PtParam" && form_.count() >= 1) {
+        texts_[1] = PadRight(run_.pointName, form_.fields[1].width());
+    }
 }
 
 bool OpenForm::load() {
@@ -264,6 +270,12 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
 }
 
 bool OpenForm::accept() {
+    if (run_.record > 0) {
+        // The conversion corrects a constant or offset out of range (and says
+        // so) before the record is stored.
+        PointParametersFromFields(system_, texts_);
+        editor_.ShowFields(1);
+    }
     for (int field = 1; field <= form_.count(); ++field) {
         if (StoreField(field, texts_, form_, texts_[0])) {
             return false;
@@ -275,7 +287,35 @@ bool OpenForm::accept() {
         system_.settings.Mtherm20Count = static_cast<int>(DigitsToLong(texts_[1]));
         system_.settings.Mao8Count = static_cast<int>(DigitsToLong(texts_[2]));
     }
+    if (run_.record > 0) {
+        return WritePointRecord(system_, run_.record, texts_);
+    }
     return WriteSection(system_, run_.formName, std::max(run_.card, 1), texts_);
+}
+
+// Enter on a point name of a card's set-up form opens that point's
+// parameters. The card type is the digit of the card forms' check set.
+bool OpenForm::openPointParameters() {
+    if (Left(run_.checkSet, 4) != "CdIf" || run_.checkSet.size() < 5) {
+        return false;
+    }
+    const int cardType = run_.checkSet[4] - '0';
+    const int field = editor_.state.current;
+    for (int slot = 1; slot <= SlotsPerCard(cardType); ++slot) {
+        const int record = PointRecordIndex(cardType, run_.card, slot);
+        if (PointNameField(cardType, slot) != field || record == 0) {
+            continue;
+        }
+        if (editor_.LeaveField()) {
+            return true;
+        }
+        FormRun parameters{"PtParam", "PtParam", 0};
+        parameters.record = record;
+        parameters.pointName = TrimBoth(texts_[static_cast<std::size_t>(field)]);
+        RunForm(system_, parameters);
+        return true;
+    }
+    return false;
 }
 
 void OpenForm::edit() {
@@ -290,6 +330,10 @@ void OpenForm::edit() {
         if (std::find(kMenuHotKeys.begin(), kMenuHotKeys.end(), code) != kMenuHotKeys.end()) {
             system_.PendingMenuKey = code;
             key = std::string(1, key::kEsc);
+        }
+        if (key == std::string(1, key::kEnter) && openPointParameters()) {
+            showPrompt(system_);
+            continue;
         }
         if (key == std::string(1, key::kEnter) && run_.formName == "GenInf") {
             const int field = editor_.state.current;

@@ -18,6 +18,11 @@ struct FormRun {
     std::string mode = "Y";  // "ReEject" after a rejected form
     // The field texts (1..n) of an accepted form, for the caller's choice.
     std::vector<std::string> accepted = {};
+    // A record of the point-parameter section (one per slot of every card),
+    // or 0 for the section's own place.
+    int record = 0;
+    // The point whose parameters the form shows, for its field 1.
+    std::string pointName = {};
 };
 
 // Runs the form; ReplyFlag is "ScrnEd" after an accepted form and "Y" after a
