@@ -13,6 +13,7 @@
 #include "forms/form_source.h"
 #include "platform/virtual_machine.h"
 #include "shell/system.h"
+#include "temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -93,11 +94,7 @@ class PointRecordStore : public ::testing::Test {
     }
     ~PointRecordStore() override { std::filesystem::remove_all(home_); }
 
-    static std::filesystem::path makeHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantrix-points-XXXXXX").string();
-        return mkdtemp(pattern.data());
-    }
+    static std::filesystem::path makeHome() { return vtx::MakeTempDirectory("vantrix-points"); }
 
     std::string name(int record) {
         FieldTexts texts;

@@ -15,6 +15,7 @@
 #include "forms/demo_status.h"
 #include "platform/virtual_machine.h"
 #include "shell/system.h"
+#include "temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -50,10 +51,7 @@ class SampleConfiguration : public ::testing::Test {
     }
     ~SampleConfiguration() override { fs::remove_all(home_); }
 
-    static fs::path makeHome() {
-        std::string pattern = (fs::temp_directory_path() / "vantrix-sample-XXXXXX").string();
-        return mkdtemp(pattern.data());
-    }
+    static fs::path makeHome() { return vtx::MakeTempDirectory("vantrix-sample"); }
 
     FieldTexts section(const char* name, int instance = 1) {
         FieldTexts texts;

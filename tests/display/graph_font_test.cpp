@@ -1,4 +1,5 @@
 #include "display/graph_font.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -210,10 +211,7 @@ class GraphFontFileTest : public ::testing::Test {
         fs::remove_all(install_, ignored);
     }
 
-    static fs::path makeInstallDir() {
-        std::string name = (fs::temp_directory_path() / "vtx-fonts-XXXXXX").string();
-        return fs::path(mkdtemp(name.data()));
-    }
+    static fs::path makeInstallDir() { return vtx::MakeTempDirectory("vtx-fonts"); }
 
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(install_ / name, std::ios::binary) << bytes;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/pcx.h"
+#include "temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -174,10 +175,7 @@ class PcxFileTest : public ::testing::Test {
         fs::remove_all(install_, ignored);
     }
 
-    static fs::path makeInstallDir() {
-        std::string name = (fs::temp_directory_path() / "vtx-pcx-XXXXXX").string();
-        return fs::path(mkdtemp(name.data()));
-    }
+    static fs::path makeInstallDir() { return vtx::MakeTempDirectory("vtx-pcx"); }
 
     Bytes contents(const std::string& name) {
         std::ifstream in(install_ / name, std::ios::binary);

@@ -12,6 +12,7 @@
 #include "support/keys.h"
 #include "support/screen_services.h"
 #include "support/strings.h"
+#include "temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -64,11 +65,7 @@ class ScreenLibraryTest : public ::testing::Test {
     Mouse& mouse() { return mouse_; }
 
   private:
-    static fs::path makeHome() {
-        std::string pattern = (fs::temp_directory_path() / "vantrix-library-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return made ? fs::path(made) : fs::path(pattern);
-    }
+    static fs::path makeHome() { return vtx::MakeTempDirectory("vantrix-library"); }
 
     fs::path home_;
     Disk disk_;

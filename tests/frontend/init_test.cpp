@@ -16,6 +16,7 @@
 #include "frontend/command_line.h"
 #include "platform/virtual_machine.h"
 #include "shell/system.h"
+#include "temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -37,10 +38,7 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 
 class InitInstallationTest : public ::testing::Test {
   protected:
-    InitInstallationTest() {
-        std::string pattern = (fs::temp_directory_path() / "vantrix-init-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-    }
+    InitInstallationTest() { root_ = vtx::MakeTempDirectory("vantrix-init"); }
     ~InitInstallationTest() override { fs::remove_all(root_); }
 
     int layDown(const fs::path& target, const fs::path& programFiles = kProgramFiles) {

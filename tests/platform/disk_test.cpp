@@ -1,4 +1,5 @@
 #include "platform/disk.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,9 +34,8 @@ constexpr DiskFault kDriveNotReady = DiskFault::critical(critical_error::kDriveN
 class DiskTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vantrix-disk-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
+        scratch_ = vtx::MakeTempDirectory("vantrix-disk");
+        ASSERT_FALSE(scratch_.empty());
         install_ = scratch_ / "install";
         fs::create_directory(install_);
         writeHost("Data.Dt1", "one");

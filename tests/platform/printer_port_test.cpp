@@ -1,4 +1,5 @@
 #include "platform/printer_port.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed afterwards.
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vtx-printer-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
+    TempDir() { path_ = vtx::MakeTempDirectory("vtx-printer"); }
     ~TempDir() { fs::remove_all(path_); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -16,6 +16,7 @@
 #include "platform/virtual_machine.h"
 #include "shell/program.h"
 #include "shell/system.h"
+#include "temp_directory.h"
 
 namespace vtx::testing {
 
@@ -110,12 +111,7 @@ class ProgramFixture : public ::testing::Test {
     }
 
   private:
-    static std::filesystem::path makeHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantrix-test-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return made ? std::filesystem::path(made) : std::filesystem::path(pattern);
-    }
+    static std::filesystem::path makeHome() { return vtx::MakeTempDirectory("vantrix-test"); }
 
     std::filesystem::path home_;
     std::unique_ptr<VirtualMachine> vm_;

@@ -1,4 +1,5 @@
 #include "sim/sim_cards.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,7 @@ TEST(SimCards, RefusesWhatItCannotRead) {
 
 class SimCardsFileTest : public ::testing::Test {
   protected:
-    SimCardsFileTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vtx-sim-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
+    SimCardsFileTest() { dir_ = vtx::MakeTempDirectory("vtx-sim"); }
     ~SimCardsFileTest() override { std::filesystem::remove_all(dir_); }
 
     std::filesystem::path dir_;

@@ -1,4 +1,5 @@
 #include "support/file_services.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -26,10 +27,7 @@ class FileServicesTest : public ::testing::Test {
         fs::remove_all(install_, ignored);
     }
 
-    static fs::path makeInstallDir() {
-        std::string name = (fs::temp_directory_path() / "vtx-files-XXXXXX").string();
-        return fs::path(mkdtemp(name.data()));
-    }
+    static fs::path makeInstallDir() { return vtx::MakeTempDirectory("vtx-files"); }
 
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(install_ / name, std::ios::binary) << bytes;

@@ -1,4 +1,5 @@
 #include "support/pcx.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -188,10 +189,7 @@ class ShowPictureTest : public ::testing::Test {
         fs::remove_all(install_, ignored);
     }
 
-    static fs::path makeInstallDir() {
-        std::string name = (fs::temp_directory_path() / "vtx-pcx-XXXXXX").string();
-        return fs::path(mkdtemp(name.data()));
-    }
+    static fs::path makeInstallDir() { return vtx::MakeTempDirectory("vtx-pcx"); }
     void put(const std::string& name, const Bytes& bytes) {
         std::ofstream(install_ / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
