@@ -8,6 +8,7 @@
 #include "acquisition/background_tick.h"
 #include "acquisition/point_parameters.h"
 #include "acquisition/point_records.h"
+#include "calc/resultants.h"
 #include "display/screen_library.h"
 #include "forms/config_store.h"
 #include "forms/field_checks.h"
@@ -151,6 +152,9 @@ bool OpenForm::storeField(int field) {
 }
 
 bool OpenForm::checkField(int field) {
+    if (run_.formName == "ResIn" && TakeResultantCell(system_, field, texts_)) {
+        return true;
+    }
     if (run_.checkSet == "GENCHK" && checkGeneralInformationRow(field)) {
         return true;
     }
@@ -290,6 +294,14 @@ bool OpenForm::accept() {
     if (run_.record > 0) {
         return WritePointRecord(system_, run_.record, texts_);
     }
+    if (run_.formName == "ResIn") {
+        const int rejected = AcceptResultantTable(system_, texts_);
+        if (rejected > 0) {
+            editor_.state.current = rejected;
+            editor_.ShowFields(1);
+            return false;
+        }
+    }
     return WriteSection(system_, run_.formName, std::max(run_.card, 1), texts_);
 }
 
@@ -322,6 +334,9 @@ void OpenForm::edit() {
     Machine& machine = system_.machine;
     while (true) {
         std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        if (run_.formName == "GenInf") {
+            system_.GenInfEdited = editor_.state.changed;
+        }
         BackgroundTick(system_, system_.settings.AcquisitionInterval, "ON", key);
         if (!lockedKeyAllowed(key)) {
             continue;
@@ -388,6 +403,9 @@ void RunForm(System& system, FormRun& run) {
         OpenForm open(system, run, *form);
         if (open.load()) {
             open.edit();
+        }
+        if (run.formName == "GenInf") {
+            system.GenInfEdited = false;
         }
     }
     RestoreRect(screen, saved);

@@ -45,7 +45,7 @@ void waitForKeyOrButton(System& system) {
     Machine& machine = system.machine;
     machine.mouse.takePresses(Mouse::kLeft);
     while (true) {
-        const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
         BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
         if (!key.empty() || machine.mouse.takePresses(Mouse::kLeft).count > 0) {
             return;

@@ -98,7 +98,7 @@ void showItemHelp(System& system, int menu, int item) {
     system.messageBox.Open(screen, machine.graphics, system.global, MainMenuHelp(menu, item),
                            kHelpWidth);
     while (true) {
-        const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
         BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
         if (!key.empty() || machine.mouse.state().buttons != 0) {
             break;

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "acquisition/background_tick.h"
 #include "acquisition/card_reset.h"
 #include "shell/system.h"
+#include "support/dates.h"
 #include "support/screen_services.h"
 
 namespace vtx {
@@ -21,19 +23,47 @@ void showField(System& system, int column, bool on) {
             on ? kOnAttribute : kOffAttribute);
 }
 
+// The first cycle runs at once, on the next whole second.
+void runCycleNow(System& system) {
+    std::string key;
+    BackgroundTick(system, system.settings.AcquisitionInterval, "Immed", key);
+}
+
+void startMonitoring(System& system) {
+    TickState& tick = system.tick;
+    system.Monitoring = true;
+    tick.Restart = true;
+    if (system.ControlState != "Y") {
+        tick.PioSetupRequest = true;
+    }
+    tick.NextWriteTime = static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now())) +
+                         system.settings.DiskWriteInterval;
+    tick.NewValues = true;
+    showField(system, kMonitorColumn, true);
+    runCycleNow(system);
+}
+
+void startControls(System& system) {
+    system.ControlState = std::string(1, 'Y');
+    showField(system, kControlColumn, true);
+    if (!system.Monitoring) {
+        system.tick.Restart = true;
+        system.tick.PioSetupRequest = true;
+        runCycleNow(system);
+    }
+}
+
 }  // namespace
 
 void SwitchMonitorControl(System& system, std::string_view monitor, std::string_view control) {
     if (monitor == "Y") {
-        system.Monitoring = true;
-        showField(system, kMonitorColumn, true);
+        startMonitoring(system);
     } else if (monitor == "N") {
         system.Monitoring = false;
         showField(system, kMonitorColumn, false);
     }
     if (control == "Y" && system.settings.ControlKey == "Y") {
-        system.ControlState = std::string(control);
-        showField(system, kControlColumn, true);
+        startControls(system);
     } else if (control == "N") {
         PutOutputsInSafeState(system);
         system.ControlState.clear();

@@ -70,7 +70,7 @@ Answer waitForAnswer(System& system, int kind) {
     const int start = secondsOfDay(machine.clock.now());
     while (true) {
         const int buttons = machine.mouse.state().buttons;
-        const std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
         const bool keyAnswers = !key.empty() && !isNavigationKey(key);
         if (kind != message_kind::kFatal) {
             BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "acquisition/card_tables.h"
+#include "acquisition/tick_state.h"
+#include "calc/resultants.h"
 #include "forms/general_settings.h"
 #include "platform/machine.h"
 #include "shell/global_state.h"
@@ -49,12 +51,20 @@ class System {
     // The card and point tables of the loaded test, with the acquisition
     // state kept beside them.
     CardTables cards;
+    // The resultant input table of the loaded test, its computed values and
+    // the evaluator state shared by every equation.
+    ResultantTables resultants;
     // The simulated cards on the simulated bus, while the program runs on it.
     std::unique_ptr<SimCards> simulatedCards;
     // Monitoring on or off, and the control state: "Y" on, "S" suspended,
     // anything else off.
     bool Monitoring = false;
     std::string ControlState;
+    // The background tick's schedule and switches.
+    TickState tick;
+    // The General Information form is open with edits not yet saved or
+    // aborted: monitoring and controls may not be switched on.
+    bool GenInfEdited = false;
     // When the tick last wrote the date and time on the status line.
     int lastClockDisplay = -1;
     std::string lastDateShown;

@@ -2,41 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "acquisition/card_tables.h"
 #include "calc/equation.h"
+#include "calc/resultants.h"
+#include "calc/translate.h"
 
 namespace vtx {
 namespace {
 
 constexpr int kToday = 5000;
 
-bool IsNamePart(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
-}
-
-// The point-name substitution of the resultant table, reduced to what these
-// equations need: the whole names T1, T2, T3 and T are DAS-8 card 1 slots 1..4,
-// the enthalpy names take their internal spelling, and an empty equation is 0.
-std::string Substitute(std::string text) {
-    const std::vector<std::pair<std::string, std::string>> names{
-        {"T1", "[DASVAL!(1,1)]"}, {"T2", "[DASVAL!(1,2)]"}, {"T3", "[DASVAL!(1,3)]"},
-        {"T", "[DASVAL!(1,4)]"},  {"@HI{", "HI!{"},         {"@HS{", "HS!{"},
-    };
-    for (const auto& [name, replacement] : names) {
-        for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-            const std::size_t end = at + name.size();
-            const bool whole =
-                name.front() == '@' || ((at == 0 || !IsNamePart(text[at - 1])) &&
-                                        (end == text.size() || !IsNamePart(text[end])));
-            if (whole) {
-                text.replace(at, name.size(), replacement);
-            }
-        }
+// DAS-8 card 1 with the points T1, T2, T3 and T on its inputs 1..4.
+CardTables FourPointCard() {
+    CardTables cards;
+    cards.Das8.recreate(1);
+    Das8Settings& settings = cards.Das8.at(1).settings;
+    settings.StartChannel = 1;
+    settings.EndChannel = 4;
+    const char* names[] = {"T1", "T2", "T3", "T"};
+    for (int slot = 1; slot <= 4; ++slot) {
+        settings.Names.at(slot) = names[slot - 1];
     }
-    return text.empty() ? "0" : text;
+    return cards;
 }
 
 struct Shown {
@@ -46,6 +36,8 @@ struct Shown {
 
 class EquationTest : public ::testing::Test {
   protected:
+    CardTables cards = FourPointCard();
+    ResultantTables resultants;
     EvaluatorState state{"", 0, kToday};
     std::vector<Shown> shown;
     EquationContext context{state,
@@ -62,7 +54,8 @@ class EquationTest : public ::testing::Test {
     };
 
     Outcome run(const std::string& expression, std::string_view mode) {
-        Outcome outcome{NormaliseEquation(Substitute(expression), kToday), {}, 0};
+        Outcome outcome{
+            NormaliseEquation(SubstitutePointNames(cards, resultants, expression), kToday), {}, 0};
         outcome.text = outcome.normalised.text;
         if (outcome.normalised.status == equation_status::kGood) {
             int status = 0;

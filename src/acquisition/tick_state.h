@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace vtx {
+
+// The suspension of cycles while a menu command runs.
+namespace suspend_state {
+inline constexpr int kNormal = 0;
+inline constexpr int kSuspended = -1;  // until the resume time
+inline constexpr int kRequested = -2;  // by the menu engine or a form command
+}  // namespace suspend_state
+
+// The schedule and switches the background tick keeps between calls. Times
+// are seconds since midnight; the next write time may pass 86400 until the
+// cycle's wrap step brings it back.
+struct TickState {
+    std::int32_t LastCycleTime = 0;
+    std::int32_t NextWriteTime = 0;
+    // Seconds taken off 86400 in the write test after the write time wrapped,
+    // so that no write falls between the last one of the day and midnight.
+    std::int32_t WriteWrapGuard = 0;
+    std::int32_t PreviousCycleTime = 0;
+    // The time of the cycle's records, "hh:mm:ss".
+    std::string RecordTime;
+
+    // A live screen is open: cycles run with monitoring and controls off.
+    bool LiveDisplay = false;
+    // The next cycle is a first cycle.
+    bool Restart = false;
+    int SuspendState = suspend_state::kNormal;
+    std::int32_t ResumeTime = 0;
+    // Set after every cycle; the live screens clear it when they redraw.
+    bool NewValues = false;
+    // The control and PIO step programs the PIO ports once.
+    bool PioSetupRequest = false;
+    // A cycle is running: a tick from a message box inside it does not start
+    // another one.
+    bool InCycle = false;
+
+    // Ctrl+F5 and Ctrl+F6: the control engine suspends or resumes controls
+    // at its next run.
+    bool ControlSuspendRequested = false;
+    bool ControlResumeRequested = false;
+
+    // The Control Operation Table form with live values (display kind 1 or
+    // 2) shows output values, or with F10 the control point values.
+    int DisplayKind = 0;
+    bool ShowControlPointValues = false;
+
+    // The source of demo readings.
+    std::minstd_rand DemoRandom;
+};
+
+}  // namespace vtx

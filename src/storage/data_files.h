@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vtx {
+
+class System;
+class FileServices;
+
+// What names one cycle's records: the record date "mm/dd/yy", the time
+// "hh:mm:ss" of the cycle's start and the 6-character file code of the month
+// ("9312mo").
+struct RecordStamp {
+    std::string Date;
+    std::string Time;
+    std::string FileCode;
+};
+
+// The stamp of the running cycle: today's date and file code as the last
+// month-directory refresh set them, and the tick's record time.
+RecordStamp CycleStamp(const System& system);
+
+// Appends one record of card `card` of type `cardType` (1..5) to its data
+// file in the month directory, creating the file with its header records
+// when it is new, and its entry to the card's index file in the data
+// directory. Values are the slots' full values, or "NA" / "EXP" as the
+// channel-use test says. A file that cannot be opened is reported; a failed
+// write stops the append before the index entry. True when both were written.
+bool AppendCardRecord(System& system, int cardType, int card, const RecordStamp& stamp);
+// The same for the 16 resultant values (type 7, card 1).
+bool AppendResultantRecord(System& system, const RecordStamp& stamp);
+
+// A data record read back: texts without quotes, commas, line ends and
+// leading blanks. A channel text is a number, "NA" or "EXP".
+struct StoredRecord {
+    std::string Date;
+    std::string Time;
+    std::vector<std::string> Channels;
+};
+
+// Record `record` of an open data file of a card type (1..5, 7). False when
+// the type is unknown or the record cannot be read.
+bool ReadDataRecord(FileServices& files, int cardType, int handle, std::int32_t record,
+                    StoredRecord& out);
+
+}  // namespace vtx
