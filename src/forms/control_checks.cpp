@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "forms/check_helpers.h"
 #include "forms/text_checks.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
@@ -13,7 +14,10 @@ namespace vtx {
 namespace {
 
 using Texts = std::vector<std::string>;
-using Message = std::optional<std::string>;
+using checks::Message;
+using checks::OneOf;
+using checks::RefuseUnless;
+using checks::TextOf;
 
 constexpr std::string_view kActionKey = "Invalid action key.  Use D or R. ";
 constexpr std::string_view kDateFormat =
@@ -41,20 +45,6 @@ constexpr std::string_view kLowAboveHigh =
     "LOW alarm value cannot be greater than the HI alarm value. ";
 constexpr std::string_view kState = "Invalid Status key.  Use OFF, ON, AUT or leave blank. ";
 
-std::string textOf(const Texts& texts, int field) {
-    return field >= 1 && field < static_cast<int>(texts.size())
-               ? TrimBoth(texts[static_cast<std::size_t>(field)])
-               : std::string();
-}
-
-bool oneOf(std::string_view text, std::initializer_list<std::string_view> allowed) {
-    return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
-}
-
-Message refuseUnless(bool accepted, std::string_view message) {
-    return accepted ? Message{} : Message{std::string(message)};
-}
-
 bool isDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
@@ -71,7 +61,7 @@ Message scheduleDate(const std::string& text, bool cyclic) {
     }
     const long month = DigitsToLong(text.substr(0, 2));
     const long day = DigitsToLong(text.substr(3, 2));
-    return refuseUnless(month >= 1 && month <= 12 && day >= 1 && day <= 31,
+    return RefuseUnless(month >= 1 && month <= 12 && day >= 1 && day <= 31,
                         cyclic ? kCyclicDate : kDateRange);
 }
 
@@ -86,7 +76,7 @@ Message scheduleTime(const std::string& text, bool cyclic, bool allowAll) {
     if (code == -1) {
         return std::string(cyclic ? kCyclicTime : kTimeFormat);
     }
-    return refuseUnless(code == 0, cyclic ? kCyclicTime : kTimeRange);
+    return RefuseUnless(code == 0, cyclic ? kCyclicTime : kTimeRange);
 }
 
 Message alarmKey(const std::string& text) {
@@ -94,8 +84,8 @@ Message alarmKey(const std::string& text) {
     if (key.empty() || key == "OFF") {
         return {};
     }
-    const bool known = oneOf(Left(key, 2), {"RX", "RB", "PX", "PB", "SX", "SB", "BP"});
-    return refuseUnless(known && (key.size() == 2 || (key.size() == 3 && key[2] == 'S')),
+    const bool known = OneOf(Left(key, 2), {"RX", "RB", "PX", "PB", "SX", "SB", "BP"});
+    return RefuseUnless(known && (key.size() == 2 || (key.size() == 3 && key[2] == 'S')),
                         kAlarmKey);
 }
 
@@ -103,31 +93,31 @@ Message alarmKey(const std::string& text) {
 // they pass; any other equal pair, or a low value above the high one, is
 // refused.
 Message alarmValues(const Texts& texts, int high) {
-    const std::string hi = textOf(texts, high);
-    const std::string lo = textOf(texts, high + 1);
+    const std::string hi = TextOf(texts, high);
+    const std::string lo = TextOf(texts, high + 1);
     const double hiValue = std::atof(hi.c_str());
     const double loValue = std::atof(lo.c_str());
     if (hiValue == loValue) {
-        return refuseUnless(hiValue == 0.0, kAlarmsEqual);
+        return RefuseUnless(hiValue == 0.0, kAlarmsEqual);
     }
-    return refuseUnless(loValue <= hiValue, kLowAboveHigh);
+    return RefuseUnless(loValue <= hiValue, kLowAboveHigh);
 }
 
 // An ON and OFF pair of one window; blank values pass.
 Message onOffPair(const Texts& texts, int on) {
-    const std::string onText = textOf(texts, on);
-    const std::string offText = textOf(texts, on + 1);
+    const std::string onText = TextOf(texts, on);
+    const std::string offText = TextOf(texts, on + 1);
     if (onText.empty() || offText.empty()) {
         return {};
     }
-    return refuseUnless(std::atof(onText.c_str()) != std::atof(offText.c_str()), kOnEqualsOff);
+    return RefuseUnless(std::atof(onText.c_str()) != std::atof(offText.c_str()), kOnEqualsOff);
 }
 
 Message equationEntry(int field, const Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     switch (field) {
         case 3:
-            return refuseUnless(oneOf(UCase(text), {"D", "R"}), kActionKey);
+            return RefuseUnless(OneOf(UCase(text), {"D", "R"}), kActionKey);
         case 4:
             return scheduleDate(text, false);
         case 7:
@@ -149,12 +139,12 @@ Message equationEntry(int field, const Texts& texts) {
 }
 
 Message onOffEntry(int field, const Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     switch (field) {
         case 2:
-            return refuseUnless(oneOf(UCase(text), {"D", "R"}), kActionKey);
+            return RefuseUnless(OneOf(UCase(text), {"D", "R"}), kActionKey);
         case 6:
-            return refuseUnless(oneOf(UCase(text), {"R", "F"}), kRfKey);
+            return RefuseUnless(OneOf(UCase(text), {"R", "F"}), kRfKey);
         case 7:
         case 8:
             return onOffPair(texts, 7);
@@ -163,9 +153,9 @@ Message onOffEntry(int field, const Texts& texts) {
             return onOffPair(texts, 9);
         case 11:
         case 14: {
-            const std::string first = textOf(texts, 11);
-            const std::string second = textOf(texts, 14);
-            return refuseUnless(first.empty() || second.empty() || first != second, kEqualDays);
+            const std::string first = TextOf(texts, 11);
+            const std::string second = TextOf(texts, 14);
+            return RefuseUnless(first.empty() || second.empty() || first != second, kEqualDays);
         }
         case 12:
         case 13:
@@ -183,19 +173,19 @@ Message onOffEntry(int field, const Texts& texts) {
 }
 
 Message proportionalEntry(int field, const Texts& texts, int acquisitionInterval) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     switch (field) {
         case 2:
-            return refuseUnless(oneOf(UCase(text), {"D", "R"}), kActionKey);
+            return RefuseUnless(OneOf(UCase(text), {"D", "R"}), kActionKey);
         case 3: {
             const double bias = std::atof(text.c_str());
-            return refuseUnless(CheckNumberText(text) == 0 && bias >= 0 && bias <= 100, kBias);
+            return RefuseUnless(CheckNumberText(text) == 0 && bias >= 0 && bias <= 100, kBias);
         }
         case 9:
-            return refuseUnless(text.empty() || DigitsToLong(text) >= acquisitionInterval,
+            return RefuseUnless(text.empty() || DigitsToLong(text) >= acquisitionInterval,
                                 kInterval);
         case 13:
-            return refuseUnless(oneOf(UCase(text), {"Y", "N"}), kYesNo);
+            return RefuseUnless(OneOf(UCase(text), {"Y", "N"}), kYesNo);
         case 10:
             return alarmKey(text);
         case 11:
@@ -212,11 +202,11 @@ Message operationTable(int field, const Texts& texts) {
     if (field < 73 || field > 120) {
         return {};
     }
-    const std::string text = UCase(textOf(texts, field));
+    const std::string text = UCase(TextOf(texts, field));
     if (field % 2 == 1) {
-        return refuseUnless(oneOf(text, {"", "OFF", "ON", "AUT"}), kState);
+        return RefuseUnless(OneOf(text, {"", "OFF", "ON", "AUT"}), kState);
     }
-    return refuseUnless(oneOf(text, {"", "E", "P", "O"}), MessageText(MessageModule::Formedit, 35));
+    return RefuseUnless(OneOf(text, {"", "E", "P", "O"}), MessageText(MessageModule::Formedit, 35));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "forms/check_helpers.h"
 #include "forms/control_checks.h"
 #include "forms/text_checks.h"
 #include "support/messages/message_table.h"
@@ -14,40 +15,29 @@ namespace vtx {
 namespace {
 
 using Texts = std::vector<std::string>;
-using Message = std::optional<std::string>;
+using checks::Message;
+using checks::OneOf;
+using checks::RefuseUnless;
+using checks::TextOf;
 
 std::string formEdit(int number) {
     return MessageText(MessageModule::Formedit, number);
 }
 
-std::string textOf(const Texts& texts, int field) {
-    return field >= 1 && field < static_cast<int>(texts.size())
-               ? TrimBoth(texts[static_cast<std::size_t>(field)])
-               : std::string();
-}
-
-bool oneOf(std::string_view text, std::initializer_list<std::string_view> allowed) {
-    return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
-}
-
-Message refuseUnless(bool accepted, std::string message) {
-    return accepted ? Message{} : Message{std::move(message)};
-}
-
 Message pointName(const Texts& texts, int field) {
-    return refuseUnless(IsValidPointName(textOf(texts, field)),
+    return RefuseUnless(IsValidPointName(TextOf(texts, field)),
                         "Invalid Point name.  Use upper/lowercase letters (A-Z), digits (0-9)"
                         " underscores (_) and/or pound signs (#) are allowed.  ");
 }
 
 Message numberText(const Texts& texts, int field) {
-    const int code = CheckNumberText(textOf(texts, field));
-    return refuseUnless(code == 0, formEdit(NumberTextMessage(code)));
+    const int code = CheckNumberText(TextOf(texts, field));
+    return RefuseUnless(code == 0, formEdit(NumberTextMessage(code)));
 }
 
 Message characterCode(const Texts& texts, int field,
                       std::initializer_list<std::string_view> allowed, std::string_view hint) {
-    return refuseUnless(oneOf(textOf(texts, field), allowed), formEdit(44) + std::string(hint));
+    return RefuseUnless(OneOf(TextOf(texts, field), allowed), formEdit(44) + std::string(hint));
 }
 
 bool isCardField(int field, int first, int last) {
@@ -55,16 +45,16 @@ bool isCardField(int field, int first, int last) {
 }
 
 Message printerPage(int field, const Texts& texts) {
-    const std::string text = UCase(textOf(texts, field));
+    const std::string text = UCase(TextOf(texts, field));
     switch (field) {
         case 3:
-            return refuseUnless(oneOf(text, {"C", "R", "VC"}), formEdit(41));
+            return RefuseUnless(OneOf(text, {"C", "R", "VC"}), formEdit(41));
         case 4:
-            return refuseUnless(oneOf(text, {"E", "L"}), formEdit(42));
+            return RefuseUnless(OneOf(text, {"E", "L"}), formEdit(42));
         case 6:
-            return refuseUnless(oneOf(text, {"L", "P"}), formEdit(43));
+            return RefuseUnless(OneOf(text, {"L", "P"}), formEdit(43));
         default:
-            return refuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
+            return RefuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
                                 "Invalid Input.  Negative values are not permitted.");
     }
 }
@@ -84,7 +74,7 @@ Message dasCard(int field, const Texts& texts) {
 
 Message expCard(int field, const Texts& texts) {
     if (field == 8) {
-        return refuseUnless(oneOf(textOf(texts, field), {"C", "c", "F", "f"}),
+        return RefuseUnless(OneOf(TextOf(texts, field), {"C", "c", "F", "f"}),
                             formEdit(44) + formEdit(46));
     }
     return isCardField(field, 9, 24) ? pointName(texts, field) : Message{};
@@ -93,7 +83,7 @@ Message expCard(int field, const Texts& texts) {
 // A changed control word sets the direction letter of every bit from its port's
 // direction position: "0" makes outputs, anything else inputs.
 void setPioDirections(Texts& texts) {
-    const std::string word = PadRight(textOf(texts, 3), 8);
+    const std::string word = PadRight(TextOf(texts, 3), 8);
     const struct {
         int position;
         int first;
@@ -111,7 +101,7 @@ void setPioDirections(Texts& texts) {
 
 Message pioCard(int field, Texts& texts) {
     if (field == 3) {
-        const std::string word = textOf(texts, field);
+        const std::string word = TextOf(texts, field);
         const bool valid = std::all_of(word.begin(), word.end(), [](char ch) {
             return ch == '1' || ch == '0' || ch == 'X' || ch == 'x';
         });
@@ -158,82 +148,82 @@ Message pointParameters(int field, const Texts& texts, bool displayForm) {
         return numberText(texts, field);
     }
     if (field == 6 && !displayForm) {
-        return refuseUnless(validRangeKey(textOf(texts, field)), formEdit(48));
+        return RefuseUnless(validRangeKey(TextOf(texts, field)), formEdit(48));
     }
     return {};
 }
 
 // A table's display type decides which keys its field 5 may hold.
 Message tableSettings(int field, Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     if (field == 4) {
-        if (!oneOf(text, {"PR", "PA"})) {
+        if (!OneOf(text, {"PR", "PA"})) {
             return formEdit(24);
         }
-        const std::string key = textOf(texts, 5);
-        if (text == "PA" && !oneOf(key, {"I", "S"}) && texts.size() > 5) {
+        const std::string key = TextOf(texts, 5);
+        if (text == "PA" && !OneOf(key, {"I", "S"}) && texts.size() > 5) {
             texts[5] = "S";
-        } else if (text == "PR" && !oneOf(key, {"H", "P"}) && texts.size() > 5) {
+        } else if (text == "PR" && !OneOf(key, {"H", "P"}) && texts.size() > 5) {
             texts[5] = "H";
         }
         return {};
     }
     if (field == 5) {
-        const std::string type = textOf(texts, 4);
-        if (oneOf(text, {"I", "S"})) {
-            return refuseUnless(type != "PR", formEdit(30));
+        const std::string type = TextOf(texts, 4);
+        if (OneOf(text, {"I", "S"})) {
+            return RefuseUnless(type != "PR", formEdit(30));
         }
-        if (oneOf(text, {"H", "P"})) {
-            return refuseUnless(type != "PA", formEdit(31));
+        if (OneOf(text, {"H", "P"})) {
+            return RefuseUnless(type != "PA", formEdit(31));
         }
         return formEdit(32);
     }
     if (field == 6) {
-        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(29));
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(29));
     }
     return {};
 }
 
 Message printSettings(int field, const Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     if (field == 4) {
-        return refuseUnless(oneOf(text, {"PR", "PA"}), formEdit(24));
+        return RefuseUnless(OneOf(text, {"PR", "PA"}), formEdit(24));
     }
     if (field == 5) {
-        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(29));
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(29));
     }
     return {};
 }
 
 Message graphSettings(int field, const Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     switch (field) {
         case 5:
-            return refuseUnless(oneOf(text, {"PR", "PA"}), formEdit(24));
+            return RefuseUnless(OneOf(text, {"PR", "PA"}), formEdit(24));
         case 6:
-            return refuseUnless(oneOf(text, {"I", "S"}), formEdit(25));
+            return RefuseUnless(OneOf(text, {"I", "S"}), formEdit(25));
         case 7:
-            return refuseUnless(oneOf(text, {"P", "L", "B"}), formEdit(26));
+            return RefuseUnless(OneOf(text, {"P", "L", "B"}), formEdit(26));
         case 8:
         case 9:
         case 12:
         case 28:
         case 30:
-            return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(27));
+            return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(27));
         case 35:
-            return refuseUnless(oneOf(text, {"DH", "HM", "MS", "A"}), formEdit(28));
+            return RefuseUnless(OneOf(text, {"DH", "HM", "MS", "A"}), formEdit(28));
         default:
             return {};
     }
 }
 
 Message graphSettingsSecond(int field, const Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     if (field == 5) {
-        return refuseUnless(oneOf(text, {"P", "L", "B"}), formEdit(22));
+        return RefuseUnless(OneOf(text, {"P", "L", "B"}), formEdit(22));
     }
     if (field == 6 || field == 9 || field == 22) {
-        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(23));
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(23));
     }
     return {};
 }
@@ -246,7 +236,7 @@ Message transferMonth(const std::string& month) {
         return formEdit(62);
     }
     const int number = (month[0] - '0') * 10 + (month[1] - '0');
-    return refuseUnless(number != 0 && (month[0] == '0' || number <= 12), formEdit(63));
+    return RefuseUnless(number != 0 && (month[0] == '0' || number <= 12), formEdit(63));
 }
 
 Message transferDirectory(const std::string& given) {
@@ -287,10 +277,10 @@ Message transferDirectory(const std::string& given) {
 
 Message transfer(int field, const Texts& texts) {
     if (field == 3) {
-        return transferMonth(textOf(texts, field));
+        return transferMonth(TextOf(texts, field));
     }
     if (field == 4 || field == 5) {
-        return transferDirectory(textOf(texts, field));
+        return transferDirectory(TextOf(texts, field));
     }
     return {};
 }
@@ -302,9 +292,9 @@ bool isBaseAddressField(int field) {
 }  // namespace
 
 Message CheckGeneralInformationField(int field, const Texts& texts) {
-    const std::string text = textOf(texts, field);
+    const std::string text = TextOf(texts, field);
     if (field <= 25 && (field - 1) % 6 == 0) {
-        return refuseUnless(oneOf(text, {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"}),
+        return RefuseUnless(OneOf(text, {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"}),
                             formEdit(36));
     }
     if (isBaseAddressField(field)) {
@@ -316,17 +306,17 @@ Message CheckGeneralInformationField(int field, const Texts& texts) {
             return formEdit(37);
         }
         for (int other = 1; other <= 30; ++other) {
-            if (other != field && textOf(texts, other) == text && DigitsToLong(text) != 0) {
+            if (other != field && TextOf(texts, other) == text && DigitsToLong(text) != 0) {
                 return formEdit(38);
             }
         }
         return {};
     }
     if (field == 34) {
-        return refuseUnless(oneOf(text, {"P", "S", "B", "N"}), formEdit(39));
+        return RefuseUnless(OneOf(text, {"P", "S", "B", "N"}), formEdit(39));
     }
     if (field == 35 || field == 36) {
-        return refuseUnless(oneOf(text, {"Y", "N"}), formEdit(40));
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(40));
     }
     return {};
 }
