@@ -11,12 +11,12 @@ namespace vtx {
 
 namespace {
 
-std::vector<int> das8Bases(const GeneralSettings& settings) {
-    std::vector<int> bases;
+SimCardPlaces cardPlaces(const GeneralSettings& settings) {
+    SimCardPlaces places;
     for (int card = 1; card <= settings.Das8.count; ++card) {
-        bases.push_back(settings.Das8.baseAddress(card));
+        places.das8Bases.push_back(settings.Das8.baseAddress(card));
     }
-    return bases;
+    return places;
 }
 
 // The description file's text; nullopt when there is none.
@@ -55,7 +55,7 @@ void InstallSimulatedCards(System& system) {
             return;
         }
     } else {
-        config = DefaultSimCards(das8Bases(system.settings));
+        config = DefaultSimCards(cardPlaces(system.settings));
     }
     system.simulatedCards =
         std::make_unique<SimCards>(InstallSimCards(*bus, system.machine.clock, *config));

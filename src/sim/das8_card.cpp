@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <utility>
 
 namespace vtx {
 
@@ -28,14 +28,6 @@ inline constexpr int kReadBack = 3;
 inline constexpr int kAccessShift = 4;
 inline constexpr int kLatchCommand = 0;
 
-double signalVolts(const SimSignal& signal, double seconds) {
-    if (signal.shape == SimSignal::Shape::Constant || signal.period <= 0.0) {
-        return signal.centre;
-    }
-    return signal.centre +
-           signal.amplitude * std::sin(2.0 * std::numbers::pi * seconds / signal.period);
-}
-
 std::uint16_t conversionOf(double volts) {
     const double steps = std::round((volts - kLowestVolts) * kStepsPerVolt);
     return static_cast<std::uint16_t>(std::clamp(steps, 0.0, static_cast<double>(kFullScale)));
@@ -51,6 +43,10 @@ SimDas8::SimDas8(SimBus& bus, const Clock& clock, int base, const SimDas8Setting
     mapping_ = bus.map(
         static_cast<std::uint16_t>(base), kPorts, [this](std::uint16_t port) { return read(port); },
         [this](std::uint16_t port, std::uint8_t value) { write(port, value); });
+}
+
+void SimDas8::setAnalogSource(int channel, AnalogSource source) {
+    sources_.at(static_cast<std::size_t>(channel)) = std::move(source);
 }
 
 double SimDas8::seconds() const {
@@ -110,8 +106,10 @@ std::uint8_t SimDas8::status() {
 
 // The multiplexer input is sampled when the conversion starts.
 void SimDas8::startConversion() {
-    const double volts =
-        signalVolts(settings_.signals.at(static_cast<std::size_t>(muxChannel())), seconds());
+    const auto channel = static_cast<std::size_t>(muxChannel());
+    const double volts = sources_.at(channel)
+                             ? sources_.at(channel)(seconds())
+                             : SimSignalValue(settings_.signals.at(channel), seconds());
     const std::uint16_t stuckHigh = settings_.stuckHigh & kFullScale;
     const std::uint16_t stuckLow = settings_.stuckLow & kFullScale;
     result_ = static_cast<std::uint16_t>((conversionOf(volts) | stuckHigh) & ~stuckLow);

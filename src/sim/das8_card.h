@@ -2,20 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/sim_bus.h"
+#include "sim/sim_signal.h"
 
 namespace vtx {
-
-// The voltage on one analog input as a function of time.
-struct SimSignal {
-    enum class Shape { Constant, Sine };
-    Shape shape = Shape::Constant;
-    double centre = 0.0;     // V: the constant level, or the sine's mid level
-    double amplitude = 0.0;  // V, sine only
-    double period = 60.0;    // s, sine only; 0 or below holds the centre
-};
 
 // What a simulated DAS-8 puts on its inputs, and how it fails.
 struct SimDas8Settings {
@@ -55,6 +48,12 @@ class SimDas8 {
     // Signals, rates, inputs and faults may be changed at any time.
     SimDas8Settings& settings() { return settings_; }
 
+    // What another simulated card drives onto input `channel` (0..7) in place
+    // of its signal: volts at the given second. An empty source gives the
+    // input back to its signal.
+    using AnalogSource = std::function<double(double seconds)>;
+    void setAnalogSource(int channel, AnalogSource source);
+
     int muxChannel() const { return control_ & 0x07; }
     int outputs() const { return control_ >> 4; }
 
@@ -87,6 +86,7 @@ class SimDas8 {
     const Clock& clock_;
     int base_;
     SimDas8Settings settings_;
+    std::array<AnalogSource, SimDas8Settings::kChannels> sources_{};
     std::array<Counter, SimDas8Settings::kCounters> counters_{};
     std::uint8_t control_ = 0;
     std::uint16_t result_ = 0;

@@ -64,7 +64,7 @@ TEST(SimCards, RefusesWhatItCannotRead) {
         {"das8 0x300\ninput 1 maybe\n", "line 2: \"input\" is not written as it should be"},
         {"das8 0x300\nfault stuck-high 0x1000\n",
          "line 2: \"fault\" is not written as it should be"},
-        {"das8 0x300\n\npio 0x310\n", "line 3: unknown statement \"pio\""},
+        {"das8 0x300\n\nrelay 0x310\n", "line 3: unknown statement \"relay\""},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -82,9 +82,10 @@ class SimCardsFileTest : public ::testing::Test {
 };
 
 TEST_F(SimCardsFileTest, WithoutAFileCardsSitAtTheConfiguredAddresses) {
-    const std::array<int, 4> bases = {0x300, 0, 0x320, 0};
+    SimCardPlaces places;
+    places.das8Bases = {0x300, 0, 0x320, 0};
     std::string error;
-    const std::optional<SimCardsConfig> config = LoadSimCards(dir_, bases, error);
+    const std::optional<SimCardsConfig> config = LoadSimCards(dir_, places, error);
     ASSERT_TRUE(config);
     ASSERT_EQ(config->das8.size(), 2U);
     EXPECT_EQ(config->das8[0].base, 0x300);
@@ -100,13 +101,14 @@ TEST_F(SimCardsFileTest, WithoutAFileCardsSitAtTheConfiguredAddresses) {
 
 TEST_F(SimCardsFileTest, TheFileDecidesAndItsFaultsAreNamed) {
     std::ofstream(dir_ / "SimCards") << "das8 0x310\nfault absent\nbogus\n";
-    const std::array<int, 1> bases = {0x300};
+    SimCardPlaces places;
+    places.das8Bases = {0x300};
     std::string error;
-    EXPECT_FALSE(LoadSimCards(dir_, bases, error));
+    EXPECT_FALSE(LoadSimCards(dir_, places, error));
     EXPECT_NE(error.find("line 3: unknown statement \"bogus\""), std::string::npos) << error;
 
     std::ofstream(dir_ / "SimCards") << "das8 0x310\nfault absent\ndas8 0x320\n";
-    const std::optional<SimCardsConfig> config = LoadSimCards(dir_, bases, error);
+    const std::optional<SimCardsConfig> config = LoadSimCards(dir_, places, error);
     ASSERT_TRUE(config);
     SimBus bus;
     VirtualClock clock;

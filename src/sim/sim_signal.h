@@ -1,0 +1,18 @@
+#pragma once
+
+namespace vtx {
+
+// A simulated quantity as a function of time: volts on an input, degrees at
+// a thermocouple, and so on in the units of whoever reads it.
+struct SimSignal {
+    enum class Shape { Constant, Sine };
+    Shape shape = Shape::Constant;
+    double centre = 0.0;     // the constant level, or the sine's mid level
+    double amplitude = 0.0;  // sine only
+    double period = 60.0;    // s, sine only; 0 or below holds the centre
+};
+
+// The signal's value `seconds` after local midnight of the clock's day 0.
+double SimSignalValue(const SimSignal& signal, double seconds);
+
+}  // namespace vtx

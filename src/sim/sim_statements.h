@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/sim_signal.h"
+
+namespace vtx {
+
+// The words of one line of a "SimCards" description, comment removed.
+using SimWords = std::vector<std::string>;
+
+SimWords SimWordsOf(std::string_view line);
+
+// A whole word as a number: decimal, or hexadecimal after "0x".
+std::optional<int> SimInteger(std::string_view text);
+std::optional<double> SimReal(std::string_view text);
+// A number 1..last, as the operator counts inputs and counters, as the
+// index 0..last-1.
+std::optional<std::size_t> SimNumbered(std::string_view text, int last);
+
+// The words from `first` on as a signal: "constant LEVEL" or
+// "sine AMPLITUDE PERIOD [MID]". nullopt when they are neither.
+std::optional<SimSignal> SimSignalOf(const SimWords& words, std::size_t first);
+
+// One statement of a card kind: its first word and what it sets in the
+// card's settings; apply is false when the words do not fit.
+template <typename Settings>
+struct SimStatement {
+    std::string_view word;
+    bool (*apply)(const SimWords& words, Settings& card);
+};
+
+// The statement of `statements` that `words` starts with, applied to the
+// card; an empty text when it was taken, else what is wrong.
+template <typename Settings, std::size_t N>
+std::string ApplySimStatement(const SimStatement<Settings> (&statements)[N], const SimWords& words,
+                              Settings& card) {
+    for (const SimStatement<Settings>& statement : statements) {
+        if (words[0] == statement.word) {
+            return statement.apply(words, card)
+                       ? std::string{}
+                       : "\"" + words[0] + "\" is not written as it should be";
+        }
+    }
+    return "unknown statement \"" + words[0] + "\"";
+}
+
+}  // namespace vtx
