@@ -9,6 +9,7 @@
 #include "shell/system.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
+#include "support/rounding.h"
 
 namespace vtx {
 
@@ -159,10 +160,6 @@ std::string drivText(int number) {
     return MessageText(MessageModule::Driv, number);
 }
 
-int roundHalfEven(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
 bool due(const Das8Cycle& cycle, const Das8Services& services, int slot) {
     const std::int32_t n = cycle.state.CycleCount;
     return n == 0 || n % std::max(1, services.interval(slot)) == 0;
@@ -182,7 +179,7 @@ bool readAnalogSlots(PortBus& bus, const Das8Cycle& cycle, Das8Settings& card, D
         }
         int reading = 0;
         if (cycle.demo) {
-            reading = roundHalfEven(services.uniform() * kDemoAnalogSpan - kDemoAnalogShift);
+            reading = RoundHalfEven(services.uniform() * kDemoAnalogSpan - kDemoAnalogShift);
         } else {
             const Das8Result result = Das8Register(bus, card, slot, das8_op::kConvert);
             if (result.error != das8_error::kNone &&
@@ -206,7 +203,7 @@ bool readDigitalSlots(PortBus& bus, const Das8Cycle& cycle, Das8Settings& card, 
     }
     int status = 0;
     if (cycle.demo) {
-        status = roundHalfEven(services.uniform() * kDemoStatusSpan);
+        status = RoundHalfEven(services.uniform() * kDemoStatusSpan);
     } else {
         const Das8Result result = Das8Register(bus, card, 0, das8_op::kReadInputs);
         if (result.error != das8_error::kNone &&
@@ -261,7 +258,7 @@ bool readCounterSlot(PortBus& bus, const Das8Cycle& cycle, int cardNumber, int c
     PointValues& value = values.at(slot);
     std::int32_t events = 0;
     if (cycle.demo) {
-        events = roundHalfEven(services.uniform() * kDemoEventSpan);
+        events = RoundHalfEven(services.uniform() * kDemoEventSpan);
     } else {
         const Das8Result result = Das8Register(bus, card, counter - 1, das8_op::kReadCounter);
         Das8Counter& state = card.Counters.at(counter);
