@@ -1,5 +1,6 @@
 // Writes the configuration "Data.Dt1" of the sample test that `make run`
-// starts from, through the program's own configuration store:
+// starts from, and its resultant equations "SetupR.Dt1", through the
+// program's own configuration store and equation translation:
 //   vtxsample FORMS.FR OUTPUT_DIR
 // A DAS-8 card at 768 carrying an EXP-16 of type K thermocouples, a PIO card
 // at 784 with inputs and outputs, a CTM-05 at 800 with two counters, a few
@@ -14,9 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "acquisition/card_loader.h"
+#include "acquisition/card_tables.h"
 #include "acquisition/point_records.h"
+#include "calc/resultants.h"
 #include "forms/config_store.h"
 #include "forms/demo_status.h"
+#include "forms/general_information.h"
 #include "platform/virtual_machine.h"
 #include "shell/program_end.h"
 #include "shell/system.h"
@@ -36,6 +41,7 @@ struct FieldText {
 constexpr std::string_view kProgramDir = "C:\\";
 constexpr std::string_view kTestDigit = "1";
 constexpr std::string_view kConfigurationName = "Data.Dt1";
+constexpr std::string_view kResultantFileName = "SetupR.Dt1";
 constexpr std::string_view kWorkDirName = ".vtxsample";
 constexpr int kSampleCard = 1;
 
@@ -211,7 +217,7 @@ class SampleWriter {
         for (const CardSection& card : kCards) {
             written = written && writePointRecords(card.cardType);
         }
-        return written && writeDemoMode();
+        return written && writeDemoMode() && writeResultantFile();
     }
 
   private:
@@ -283,6 +289,27 @@ class SampleWriter {
         return writeFields("ResIn", 1, values);
     }
 
+    // The equations name points, so they are translated with the test's
+    // cards loaded, as the Results form does it.
+    bool writeResultantFile() {
+        vtx::LoadGeneralInformation(system_);
+        vtx::SizePointTables(system_.cards, system_.settings, vtx::table_size::kCurrent);
+        for (const CardSection& card : kCards) {
+            vtx::LoadCardSetup(system_, card.cardType, kSampleCard);
+        }
+        vtx::FieldTexts texts;
+        if (!vtx::LoadSection(system_, "ResIn", texts, "", "Y")) {
+            return fail("cannot read the resultant section back");
+        }
+        if (const int rejected = vtx::AcceptResultantTable(system_, texts); rejected != 0) {
+            return fail("the resultant equation in field " + std::to_string(rejected) +
+                        " was rejected");
+        }
+        return system_.files.FileExists(std::string(kProgramDir) +
+                                        std::string(kResultantFileName)) ||
+               fail("cannot write " + std::string(kResultantFileName));
+    }
+
     static const Point& pointAt(int cardType, int slot) {
         for (const Point& point : kPoints) {
             if (point.cardType == cardType && point.slot == slot) {
@@ -348,12 +375,15 @@ int run(const fs::path& formsFile, const fs::path& outputDir) {
         return 1;
     }
     bool done = writeSample(workDir);
-    if (done) {
-        fs::rename(workDir / kConfigurationName, outputDir / kConfigurationName, error);
+    for (const std::string_view name : {kResultantFileName, kConfigurationName}) {
+        if (!done) {
+            break;
+        }
+        fs::rename(workDir / name, outputDir / name, error);
         done = !error;
         if (!done) {
-            std::fprintf(stderr, "vtxsample: cannot write %s: %s\n",
-                         (outputDir / kConfigurationName).c_str(), error.message().c_str());
+            std::fprintf(stderr, "vtxsample: cannot write %s: %s\n", (outputDir / name).c_str(),
+                         error.message().c_str());
         }
     }
     fs::remove_all(workDir, error);

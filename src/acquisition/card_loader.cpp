@@ -10,6 +10,7 @@
 
 #include "acquisition/card_tables.h"
 #include "acquisition/simulated_cards.h"
+#include "calc/resultants.h"
 #include "display/screen_library.h"
 #include "forms/config_store.h"
 #include "forms/field_codec.h"
@@ -425,6 +426,7 @@ void LoadCardSetup(System& system, int cardType, int card) {
 }
 
 void LoadAllCards(System& system) {
+    LoadResultantTable(system);
     loadEveryCard(system);
 }
 
@@ -438,8 +440,10 @@ void LoadWholeTest(System& system) {
     showTitle(system);
     SizePointTables(system.cards, system.settings, table_size::kCurrent);
     InstallSimulatedCards(system);
+    LoadResultantTable(system);
     loadEveryCard(system);
     RestoreRect(system.machine.screen, saved);
+    CheckEquationFiles(system, system.global.ProgramDir);
 }
 
 void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
@@ -459,6 +463,9 @@ void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
         case SetupItem::TestName:
             flashTestName(system);
             LoadWholeTest(system);
+            break;
+        case SetupItem::Results:
+            LoadResultantTable(system);
             break;
         default:
             break;

@@ -119,7 +119,9 @@ std::optional<std::vector<std::string>> readEquationLines(System& system, std::s
     return lines;
 }
 
-bool writeEquationFile(System& system) {
+}  // namespace
+
+bool WriteResultantFile(System& system) {
     std::string text;
     for (int k = 1; k <= ResultantTables::kCount; ++k) {
         text += "\"" + resultant(system, k).Internal + "\"\r\n";
@@ -135,6 +137,8 @@ bool writeEquationFile(System& system) {
     const bool written = system.files.WriteText(handle, text);
     return system.files.CloseFile(handle) && written;
 }
+
+namespace {
 
 // The number the text holds at the start, as many digits as stand there.
 int leadingNumber(std::string_view text) {
@@ -517,7 +521,7 @@ int AcceptResultantTable(System& system, const FieldTexts& texts) {
         tables.Results.at(k).Kind = TrimBoth(field(texts, resultant_field::Kind(k)));
     }
     tables.Evaluator.messageCounter = 0;
-    writeEquationFile(system);
+    WriteResultantFile(system);
     return 0;
 }
 

@@ -78,6 +78,10 @@ bool TakeResultantCell(System& system, int field, const FieldTexts& texts);
 // rejected equation (nothing is written then), or 0.
 int AcceptResultantTable(System& system, const FieldTexts& texts);
 
+// Writes SetupR.Dt from the internal equations of the tables: a new test's
+// tables hold sixteen empty equations. False when the file cannot be written.
+bool WriteResultantFile(System& system);
+
 // Checks SetupR.Dt and SetupEq.Dt in the directory against the installed
 // cards; a reference to a card not installed is reported (kind 101),
 // switches monitoring and controls off and clears the resultant values.

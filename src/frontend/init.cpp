@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "calc/resultants.h"
 #include "forms/config_store.h"
 #include "platform/virtual_machine.h"
 #include "shell/system.h"
@@ -157,7 +158,8 @@ bool writeBlankTest(const fs::path& target) {
     system.global.ProgramDir = kProgramDir;
     system.global.TestNumber = kFirstTest;
     system.global.TestDigit = std::to_string(kFirstTest);
-    return CreateConfiguration(system, ConfigurationPath(system.global)) && writeTestIndex(system);
+    return CreateConfiguration(system, ConfigurationPath(system.global)) &&
+           WriteResultantFile(system) && writeTestIndex(system);
 }
 
 // The test files of a failed run, so that the directory can be tried again.
@@ -165,6 +167,7 @@ void removeTest(const fs::path& target) {
     std::error_code error;
     fs::remove(target / kTestIndexName, error);
     fs::remove(target / ("Data.Dt" + std::to_string(kFirstTest)), error);
+    fs::remove(target / ("SetupR.Dt" + std::to_string(kFirstTest)), error);
 }
 
 int refuse(std::ostream& errors, const std::string& text) {
@@ -209,8 +212,8 @@ int LayDownInstallation(const fs::path& target, const fs::path& programFiles, st
     }
     if (!writeBlankTest(target)) {
         removeTest(target);
-        return refuse(errors,
-                      "cannot write the test files DtName and Data.Dt1 in " + target.string());
+        return refuse(errors, "cannot write the test files DtName, Data.Dt1 and SetupR.Dt1 in " +
+                                  target.string());
     }
     report << "vantrix: a new installation in " << target.string() << " with test 1 \""
            << kFirstTestName << "\"; start it with: vantrix --home " << target.string() << "\n";

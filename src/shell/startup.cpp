@@ -5,6 +5,7 @@
 #include "acquisition/card_loader.h"
 #include "acquisition/card_tables.h"
 #include "acquisition/simulated_cards.h"
+#include "calc/resultants.h"
 #include "forms/general_information.h"
 #include "shell/end_program.h"
 #include "shell/month_dir.h"
@@ -121,6 +122,7 @@ bool StartUp(System& system) {
         global.ReplyFlag = "N";
     }
     SizePointTables(system.cards, system.settings, table_size::kCurrent);
+    CheckEquationFiles(system, global.ProgramDir);
     InstallSimulatedCards(system);
     LoadAllCards(system);
     ResolveMonthDir(system);

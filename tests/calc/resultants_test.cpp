@@ -176,11 +176,13 @@ TEST_F(ResultantFileTest, AcceptedTableReadsBack) {
 TEST_F(ResultantFileTest, RejectedEquationWritesNothing) {
     FieldTexts texts = blankTable();
     texts[resultant_field::Equation(2)] = "(1+2";
+    const std::string before = readFile("SetupR.Dt1");
     EXPECT_EQ(AcceptResultantTable(system_, texts), resultant_field::Equation(2));
-    EXPECT_FALSE(exists("SetupR.Dt1"));
+    EXPECT_EQ(readFile("SetupR.Dt1"), before);
 }
 
 TEST_F(ResultantFileTest, MissingEquationFileTurnsResultantsOff) {
+    removeFile("SetupR.Dt1");
     LoadResultantTable(system_);
     EXPECT_EQ(system_.resultants.Switch, "N");
 }

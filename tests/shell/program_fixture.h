@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/resultants.h"
 #include "forms/config_store.h"
 #include "platform/cp437.h"
 #include "platform/virtual_machine.h"
@@ -48,6 +49,7 @@ class ProgramFixture : public ::testing::Test {
             texts[static_cast<std::size_t>(field)] = text;
         }
         WriteSection(system, "GenInf", 1, texts);
+        WriteResultantFile(system);
     }
     ~ProgramFixture() override { std::filesystem::remove_all(home_); }
 
