@@ -40,9 +40,11 @@ inline constexpr float kCounterLimit = 1E+30F;
 inline constexpr double kVoltsPerStep = 409.6;  // 4096 steps over 10 V
 inline constexpr double kZeroVolts = 5.0;
 
-// Demo readings: analog -2000..2001, inputs 0..7, events 0..10.
+// Demo readings: analog -2000..2001 counts about mid-scale (about -4.9 V to
+// +4.9 V, inside what the converter can give), inputs 0..7, events 0..10.
 inline constexpr double kDemoAnalogSpan = 4001.0;
 inline constexpr double kDemoAnalogShift = 2000.0;
+inline constexpr int kMidScale = 2048;
 inline constexpr double kDemoStatusSpan = 7.0;
 inline constexpr double kDemoEventSpan = 10.0;
 
@@ -179,7 +181,8 @@ bool readAnalogSlots(PortBus& bus, const Das8Cycle& cycle, Das8Settings& card, D
         }
         int reading = 0;
         if (cycle.demo) {
-            reading = RoundHalfEven(services.uniform() * kDemoAnalogSpan - kDemoAnalogShift);
+            reading =
+                kMidScale + RoundHalfEven(services.uniform() * kDemoAnalogSpan - kDemoAnalogShift);
         } else {
             const Das8Result result = Das8Register(bus, card, slot, das8_op::kConvert);
             if (result.error != das8_error::kNone &&

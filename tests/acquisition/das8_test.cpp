@@ -257,10 +257,20 @@ TEST_F(Das8Test, DemoReadingsFollowTheUniformNumber) {
     uniform = 0.5;
     pass(1, true);
     ASSERT_EQ(processed.size(), 3U);
-    // round(0.5 * 4001 - 2000) = 0 (halves to even) and 0.5 * 10 = 5 events.
-    EXPECT_FLOAT_EQ(processed[0].reading, Das8Volts(0));
+    // round(0.5 * 4001 - 2000) = 0 (halves to even) counts from mid-scale, 0 V;
+    // 0.5 * 10 = 5 events.
+    EXPECT_FLOAT_EQ(processed[0].reading, 0.0F);
     EXPECT_EQ(processed[1].reading, 5.0F);
     EXPECT_TRUE(processed[1].delta);
+
+    // The lowest and highest demo readings stay inside the converter's span.
+    for (const auto& [u, volts] :
+         {std::pair{0.0, Das8Volts(48)}, std::pair{0.99999, Das8Volts(4049)}}) {
+        uniform = u;
+        processed.clear();
+        pass(1, true);
+        EXPECT_FLOAT_EQ(processed[0].reading, volts) << "u " << u;
+    }
 }
 
 TEST_F(Das8Test, AnalogSlotsFollowTheirIntervalDigitalSlotsEveryCycle) {
