@@ -1,5 +1,6 @@
 #include "calc/equation_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -41,7 +42,7 @@ bool IsDigit(char c) {
 }
 
 bool HasDigit(std::string_view text) {
-    return text.find_first_of("0123456789") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), IsDigit);
 }
 
 std::size_t NumberEnd(std::string_view text, std::size_t from) {
@@ -119,10 +120,14 @@ double ReadNumber(std::string_view text) {
     if (number.empty()) {
         return 0;
     }
-    const std::string portable = PortableNumber(number);
+    // Most numbers need no rewriting: read them where they stand.
+    const bool portableAlready =
+        std::none_of(number.begin(), number.end(), [](char c) { return c == '+' || c == 'D'; });
+    const std::string portable = portableAlready ? std::string() : PortableNumber(number);
+    const std::string_view readable = portableAlready ? number : std::string_view(portable);
     double value = 0;
     const auto [end, error] =
-        std::from_chars(portable.data(), portable.data() + portable.size(), value);
+        std::from_chars(readable.data(), readable.data() + readable.size(), value);
     if (error == std::errc::result_out_of_range) {
         if (HasNegativeExponent(number)) {
             return 0;

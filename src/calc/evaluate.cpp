@@ -1,5 +1,6 @@
 #include "calc/evaluate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -533,12 +534,17 @@ class Evaluation {
         return static_cast<double>(*dividend / *divisor);  // truncates toward zero
     }
 
+    std::size_t firstMultiplicative() const {
+        const auto at = std::find_if(text_.begin(), text_.end(),
+                                     [](char c) { return c == '*' || c == '/' || c == '\\'; });
+        return at == text_.end() ? std::string::npos : static_cast<std::size_t>(at - text_.begin());
+    }
+
     Step applyMultiplicative() {
         if (!flag(kTrailerMultiplicative)) {
             return Step::Next;
         }
-        for (auto op = text_.find_first_of("*/\\"); op != std::string::npos;
-             op = text_.find_first_of("*/\\")) {
+        for (auto op = firstMultiplicative(); op != std::string::npos; op = firstMultiplicative()) {
             if (op == 0) {
                 return malformed(evaluation_status::kLeadingMultiplicative);
             }

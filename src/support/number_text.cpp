@@ -1,5 +1,6 @@
 #include "support/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +34,7 @@ DecimalDigits ParseScientific(std::string_view text) {
         text.remove_prefix(1);
     }
     const auto e = text.find('e');
+    number.digits.reserve(e);
     for (char c : text.substr(0, e)) {
         if (c != '.') {
             number.digits.push_back(c);
@@ -52,15 +54,6 @@ DecimalDigits ShortestDigitsOf(T value) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return ParseScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-}
-
-// The value's exact binary expansion rounded to that many significant digits.
-template <typename T>
-DecimalDigits SignificantDigitsOf(T value, int count) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, count - 1);
     return ParseScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
@@ -93,18 +86,25 @@ bool FitsFixed(const DecimalDigits& number, int places) {
     return leadingZeros + static_cast<int>(number.digits.size()) <= places;
 }
 
-std::string FixedText(const DecimalDigits& number) {
+void AppendFixedText(std::string& text, const DecimalDigits& number) {
     const int count = static_cast<int>(number.digits.size());
     if (number.exponent < 0) {
-        return "." + std::string(static_cast<std::size_t>(-number.exponent - 1), '0') +
-               number.digits;
+        text += '.';
+        text.append(static_cast<std::size_t>(-number.exponent - 1), '0');
+        text += number.digits;
+        return;
     }
     const int integerDigits = number.exponent + 1;
     if (count <= integerDigits) {
-        return number.digits + std::string(static_cast<std::size_t>(integerDigits - count), '0');
+        text += number.digits;
+        text.append(static_cast<std::size_t>(integerDigits - count), '0');
+        return;
     }
     const auto split = static_cast<std::size_t>(integerDigits);
-    return number.digits.substr(0, split) + "." + number.digits.substr(split);
+    const std::string_view digits(number.digits);
+    text += digits.substr(0, split);
+    text += '.';
+    text += digits.substr(split);
 }
 
 std::string ExponentText(const DecimalDigits& number, char letter) {
@@ -132,18 +132,30 @@ std::string BasicNumberText(T value, NumberStyle style) {
     }
     // The shortest digits that read back as the value, unless that takes more
     // places than the type shows: then the value rounded to those places.
-    DecimalDigits number = ShortestDigitsOf(value);
-    if (static_cast<int>(number.digits.size()) > style.significantDigits) {
-        number = SignificantDigitsOf(value, style.significantDigits);
+    char buffer[64];
+    auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const auto mantissa = scientific.substr(0, scientific.find('e'));
+    const auto shortestDigits = std::count_if(mantissa.begin(), mantissa.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; });
+    if (shortestDigits > style.significantDigits) {
+        written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                std::chars_format::scientific, style.significantDigits - 1);
+        scientific = std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer));
     }
+    DecimalDigits number = ParseScientific(scientific);
     if (number.isZero()) {
         return " 0";
     }
-    const std::string sign = number.negative ? "-" : " ";
+    std::string text(1, number.negative ? '-' : ' ');
     if (FitsFixed(number, style.significantDigits)) {
-        return sign + FixedText(number);
+        constexpr std::size_t kLongestFixed = 24;
+        text.reserve(kLongestFixed);
+        AppendFixedText(text, number);
+        return text;
     }
-    return sign + ExponentText(number, style.exponentLetter);
+    return text + ExponentText(number, style.exponentLetter);
 }
 
 }  // namespace
