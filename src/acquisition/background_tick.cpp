@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "acquisition/card_passes.h"
+#include "acquisition/card_tables.h"
 #include "acquisition/monitor_cycle.h"
+#include "acquisition/pio.h"
 #include "shell/end_program.h"
 #include "shell/monitor_switch.h"
 #include "shell/show_message.h"
@@ -48,10 +51,6 @@ bool controlsRunning(const System& system) {
     return system.ControlState == "Y" || system.ControlState == "S";
 }
 
-bool cyclesWanted(const System& system) {
-    return system.Monitoring || controlsRunning(system) || system.tick.LiveDisplay;
-}
-
 std::int32_t timeOfDay(const System& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
 }
@@ -77,6 +76,7 @@ void drawStatusLineKeepingCursor(System& system) {
 
 void runImmediateCycle(System& system) {
     waitForNextSecond(system);
+    RearmCtm05Cards(system, true);
     const std::int32_t now = timeOfDay(system);
     TickState& tick = system.tick;
     tick.LastCycleTime = now;
@@ -114,12 +114,25 @@ void updateSuspension(System& system, std::int32_t now) {
     }
 }
 
-// The output engine and the PIO driver join here; until then the step has
-// nothing to program or read, and a PIO set-up request waits for them.
-void runControlAndPioStep(System&) {}
+// The control engine joins between the set-up and the read of the PIO
+// cards, so that it works on the bits of the previous cycle.
+void runControlAndPioStep(System& system) {
+    if (!CyclesWanted(system)) {
+        return;
+    }
+    CardRows<PioCard>& pio = system.cards.Pio;
+    TickState& tick = system.tick;
+    if (pio.count() > 0 && tick.PioSetupRequest) {
+        SetUpPioPorts(system.machine.bus, system.settings.DemoMode, pio);
+        tick.PioSetupRequest = false;
+    }
+    if (pio.count() > 0) {
+        ReadPioCards(system.machine.bus, system.settings.DemoMode, pio, SystemPioServices(system));
+    }
+}
 
 bool cycleDue(const System& system, int interval, std::string_view mode, std::int32_t now) {
-    return cyclesWanted(system) && (mode == "ON" || mode == "Graph") && !system.tick.InCycle &&
+    return CyclesWanted(system) && (mode == "ON" || mode == "Graph") && !system.tick.InCycle &&
            system.tick.LastCycleTime + interval <= now;
 }
 
@@ -246,6 +259,7 @@ void BackgroundTick(System& system, int interval, std::string_view mode, std::st
     }
     if (mode == "RealCTM") {
         waitForNextSecond(system);
+        RearmCtm05Cards(system, true);
         return;
     }
     if (system.global.CommandLine.find("/NKS") == std::string::npos) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
+#include "acquisition/ctm05.h"
 #include "acquisition/simulated_cards.h"
+#include "acquisition/thermocouple.h"
 #include "calc/resultants.h"
 #include "display/screen_library.h"
 #include "forms/config_store.h"
@@ -51,33 +53,6 @@ constexpr int kEndBelowStart = 24;
 constexpr int kMetraBusEndBelowStart = 1;
 constexpr int kMao8InterfaceTooHigh = 2;
 constexpr int kMtherm20InterfaceTooHigh = 6;
-
-// T = c0 + c1 x + ... + c9 x^9, x in volts and T in degrees C, for each
-// thermocouple type letter (the NBS inverse polynomials, single precision).
-struct ThermocoupleType {
-    char letter;
-    std::array<float, Exp16Settings::kCoefficients> c;
-};
-constexpr std::array<ThermocoupleType, 6> kThermocouples = {{
-    {'E',
-     {0.104967304F, 17189.4531F, -282639.094F, 12695340.0F, -448703072.0F, 1.10860001E+10F,
-      -1.76807002E+11F, 1.71841998E+12F, -9.19277981E+12F, 2.06132006E+13F}},
-    {'J',
-     {0.0488682985F, 19873.1445F, -218614.547F, 11569200.0F, -264917536.0F, 2.01844134E+09F, 0.0F,
-      0.0F, 0.0F, 0.0F}},
-    {'K',
-     {0.226584598F, 24152.1094F, 67233.4219F, 2210340.75F, -860963904.0F, 4.83506012E+10F,
-      -1.18451995E+12F, 1.38689999E+13F, -6.33707996E+13F, 0.0F}},
-    {'R',
-     {0.263632894F, 179075.484F, -48840340.0F, 1.90001992E+10F, -4.82700008E+12F, 7.62091011E+14F,
-      -7.20026013E+16F, 3.71496007E+18F, -8.03103964E+19F, 0.0F}},
-    {'S',
-     {0.927763224F, 169526.516F, -31568364.0F, 8.99073024E+09F, -1.63560004E+12F, 1.88027008E+14F,
-      -1.37240000E+16F, 6.17500024E+17F, -1.56105000E+19F, 1.69535000E+20F}},
-    {'T',
-     {0.100860901F, 25727.9434F, -767345.812F, 78025600.0F, -9.24748698E+09F, 6.97687998E+11F,
-      -2.66189993E+13F, 3.94079993E+14F, 0.0F, 0.0F}},
-}};
 
 // A card's section, read with its field texts; fields the file lacks read
 // as empty texts.
@@ -175,11 +150,10 @@ float gainOf(const std::string& text) {
     return static_cast<float>(ParseNumber(text).value_or(0.0));
 }
 
+// A letter without a polynomial leaves the coefficients as they were.
 void fillCoefficients(Exp16Settings& exp) {
-    for (const ThermocoupleType& type : kThermocouples) {
-        if (exp.ThermocoupleType == std::string(1, type.letter)) {
-            exp.Coefficients = type.c;
-        }
+    if (const ThermocouplePolynomial* polynomial = ThermocoupleCoefficients(exp.ThermocoupleType)) {
+        exp.Coefficients = *polynomial;
     }
 }
 
@@ -231,6 +205,8 @@ void loadPio(System& system, const Section& section, int card, PioSettings& pio)
         pio.OnLevel.at(bit) = reversed ? 0 : 1;
         pio.OffLevel.at(bit) = reversed ? 1 : 0;
     }
+    // The ports are programmed by the next cycle's control and PIO step.
+    system.tick.PioSetupRequest = true;
 }
 
 // CtmIn: five fields per counter: use flag, name, source, gating, edge.
@@ -246,6 +222,8 @@ void loadCtm05(System& system, const Section& section, int card, Ctm05Settings& 
         counter.Gating = section.number(first + 3);
         counter.Edge = section.number(first + 4);
     }
+    const Ctm05Services services{{}, {}, {}, Ctm05Reporter(system)};
+    SetUpCtm05Card(system.machine.bus, system.settings.DemoMode, ctm, services);
 }
 
 // MTh20In: 1-2 channels, 3 interface card type, 4 interface card, 5 bus

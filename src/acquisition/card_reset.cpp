@@ -1,6 +1,7 @@
 #include "acquisition/card_reset.h"
 
 #include "acquisition/das8.h"
+#include "acquisition/pio.h"
 #include "shell/system.h"
 
 namespace vtx {
@@ -24,6 +25,7 @@ void putDas8OutputsSafe(System& system) {
 void PutOutputsInSafeState(System& system) {
     if (!system.settings.DemoMode) {
         putDas8OutputsSafe(system);
+        ResetPioOutputs(system.machine.bus, system.cards.Pio, kAllPioCards);
     }
 }
 

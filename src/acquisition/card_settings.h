@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vtx {
@@ -67,6 +68,12 @@ struct PioSettings {
     // The levels the control engine writes for ON and OFF.
     Numbered<int, kBits> OnLevel;
     Numbered<int, kBits> OffLevel;
+
+    // State the driver keeps: the last byte read from (or written to) ports
+    // A, B and C, and 0 or 1 per bit from the last reading, after inversion.
+    static constexpr int kPorts = 3;
+    Numbered<int, kPorts> PortTable;
+    Numbered<int, kBits> BitState;
 };
 
 // One counter of a CTM-05 card.
@@ -85,6 +92,10 @@ struct Ctm05Settings {
     int BaseAddress = 0;
     Numbered<std::string, kCounters> Names{kBlankPointName};
     Numbered<Ctm05Counter, kCounters> Counters;
+
+    // State the driver keeps: per counter the events counted since arming
+    // as the previous reading found them (0..65536), 0 after arming.
+    Numbered<std::int32_t, kCounters> LastCount;
 };
 
 // One MTHERM-20 MetraBus board as its "MTh20In" section sets it.
@@ -112,6 +123,9 @@ struct Mao8Settings {
     Numbered<std::string, kOutputs> Names{kBlankPointName};
     // "I" 4..20 mA, "V" 0..10 V, "v" 0..5 V, "-V" -10..10 V, "-v" -5..5 V.
     Numbered<std::string, kOutputs> RangeLetter;
+
+    // State the driver keeps: the byte each output last read back.
+    Numbered<int, kOutputs> Echo;
 };
 
 }  // namespace vtx

@@ -8,6 +8,8 @@
 #include "acquisition/acquisition_state.h"
 #include "acquisition/card_settings.h"
 #include "acquisition/das8_settings.h"
+#include "acquisition/exp16.h"
+#include "acquisition/metrabus.h"
 #include "acquisition/point_parameters.h"
 #include "acquisition/point_processor.h"
 #include "acquisition/point_records.h"
@@ -115,6 +117,12 @@ struct CardTables {
     AcquisitionState Acquisition;
     // The DAS-8 output nibbles of cards 1..4 as the last sizing found them.
     Numbered<int, CardBank::kMaxCards> Das8Nibbles;
+    // The echo mismatch counters of every MetraBus board; they survive
+    // every sizing and live for the whole run.
+    MetraBusEchoes MetraBusMismatches;
+    // The raw channel table and cold junction that every EXP-16 card's read
+    // step fills for its conversion step.
+    Exp16Readings Exp16Shared;
 };
 
 // Discards and re-creates every table. kCurrent also refills the cycle gap

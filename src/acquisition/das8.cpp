@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "acquisition/port_pause.h"
+#include "acquisition/card_ports.h"
 #include "shell/show_message.h"
 #include "shell/system.h"
 #include "support/messages/message_table.h"
@@ -48,37 +48,8 @@ inline constexpr int kMidScale = 2048;
 inline constexpr double kDemoStatusSpan = 7.0;
 inline constexpr double kDemoEventSpan = 10.0;
 
-// The card's eight ports. Every access after the first of an operation is
-// preceded by the settling pause.
-class CardPorts {
-  public:
-    CardPorts(PortBus& bus, int base) : bus_(bus), base_(base) {}
-
-    std::uint8_t in(int offset) {
-        pause();
-        return bus_.in8(port(offset));
-    }
-    void out(int offset, std::uint8_t value) {
-        pause();
-        bus_.out8(port(offset), value);
-    }
-
-  private:
-    std::uint16_t port(int offset) const { return static_cast<std::uint16_t>(base_ + offset); }
-    void pause() {
-        if (accessed_) {
-            PortPause();
-        }
-        accessed_ = true;
-    }
-
-    PortBus& bus_;
-    int base_;
-    bool accessed_ = false;
-};
-
 bool validBase(int base) {
-    return base >= 1 && base + das8_port::kSpan - 1 <= 0xFFFF;
+    return UsableBase(base, das8_port::kSpan);
 }
 
 // The control port is write-only and shared: the saved output nibble must

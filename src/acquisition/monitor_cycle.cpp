@@ -1,8 +1,7 @@
 #include "acquisition/monitor_cycle.h"
 
+#include "acquisition/card_passes.h"
 #include "acquisition/card_tables.h"
-#include "acquisition/das8.h"
-#include "acquisition/point_processor.h"
 #include "calc/resultants.h"
 #include "shell/monitor_switch.h"
 #include "shell/month_dir.h"
@@ -21,11 +20,6 @@ constexpr int kDiskFullMessage = 7;
 
 std::int32_t timeOfDay(const System& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
-}
-
-// A failed append has reported itself; the cycle goes on with the next card.
-void appendRecord(System& system, int cardType, int card) {
-    AppendCardRecord(system, cardType, card, CycleStamp(system));
 }
 
 // Records the time since the previous cycle as the newest gap. The gap of a
@@ -98,67 +92,6 @@ void countCycle(System& system) {
     state.FirstCycle = state.CycleCount <= 1;
 }
 
-bool cyclesWanted(const System& system) {
-    return system.Monitoring || system.ControlState == "Y" || system.ControlState == "S" ||
-           system.tick.LiveDisplay;
-}
-
-Das8Services das8Services(System& system, int cardNumber) {
-    Das8Card& card = system.cards.Das8.at(cardNumber);
-    Das8Services services;
-    services.process = [&system, &card, cardNumber](int slot, float reading, bool deltaInput,
-                                                    PointValues& values) {
-        const PointIdentity point{card_type::kDas8, cardNumber, slot};
-        ProcessPointValue(system, system.cards.Acquisition, card.parameters.at(slot), point,
-                          reading, deltaInput, values);
-    };
-    services.interval = [&card](int slot) { return card.parameters.at(slot).Int; };
-    services.uniform = [&system] {
-        return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
-    };
-    services.report = Das8Reporter(system);
-    return services;
-}
-
-// DAS-8 cards in order; false when the data drive is full. A card whose
-// messages were left with Esc ends the loop (the driver has set the count
-// to 0, so the loop bound is read afresh each time).
-bool readDas8Cards(System& system) {
-    const Das8Cycle cycle{system.cards.Acquisition, system.settings.DemoMode, cyclesWanted(system)};
-    for (int cardNumber = 1;
-         cardNumber <= system.settings.Das8.count && system.cards.Das8.has(cardNumber);
-         ++cardNumber) {
-        Das8Card& card = system.cards.Das8.at(cardNumber);
-        const bool read = ReadDas8Card(system.machine.bus, cycle, cardNumber, card.settings,
-                                       card.values, das8Services(system, cardNumber));
-        if (!CheckDiskSpace(system)) {
-            return false;
-        }
-        if (!read) {
-            return true;
-        }
-        if (system.cards.Acquisition.AfterWrite) {
-            appendRecord(system, card_type::kDas8, cardNumber);
-            ResetDas8CounterValues(card.values);
-        }
-    }
-    return true;
-}
-
-// Cards whose drivers only have their records to write here: the PIO bits
-// were read by the control and PIO step.
-bool writePioCards(System& system) {
-    for (int card = 1; card <= system.cards.Pio.count(); ++card) {
-        if (!CheckDiskSpace(system)) {
-            return false;
-        }
-        if (system.cards.Acquisition.AfterWrite) {
-            appendRecord(system, card_type::kPio, card);
-        }
-    }
-    return true;
-}
-
 bool runResultants(System& system) {
     if (system.settings.ResultsKey != "Y" && system.cards.Acquisition.CycleCount != 0) {
         return true;
@@ -176,7 +109,8 @@ bool runResultants(System& system) {
 // The cards in their fixed order, then the resultants; false when the
 // data drive filled up on the way.
 bool readEverything(System& system) {
-    return readDas8Cards(system) && writePioCards(system) && runResultants(system);
+    return ReadDas8AndExp16Cards(system) && ReadCtm05Cards(system) && WritePioCards(system) &&
+           ReadMtherm20Boards(system) && runResultants(system);
 }
 
 void endCycle(System& system, bool written) {

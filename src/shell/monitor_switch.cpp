@@ -3,6 +3,7 @@
 #include <string>
 
 #include "acquisition/background_tick.h"
+#include "acquisition/card_passes.h"
 #include "acquisition/card_reset.h"
 #include "shell/system.h"
 #include "support/dates.h"
@@ -61,10 +62,16 @@ void SwitchMonitorControl(System& system, std::string_view monitor, std::string_
     } else if (monitor == "N") {
         system.Monitoring = false;
         showField(system, kMonitorColumn, false);
+        if (system.ControlState != "Y") {
+            RearmCtm05Cards(system, false);
+        }
     }
     if (control == "Y" && system.settings.ControlKey == "Y") {
         startControls(system);
     } else if (control == "N") {
+        if (!system.Monitoring) {
+            RearmCtm05Cards(system, false);
+        }
         PutOutputsInSafeState(system);
         system.ControlState.clear();
         showField(system, kControlColumn, false);

@@ -3,7 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/ctm05_statements.h"
 #include "sim/das8_statements.h"
+#include "sim/exp16_statements.h"
+#include "sim/metrabus_statements.h"
+#include "sim/pio_statements.h"
 #include "sim/sim_statements.h"
 
 namespace vtx {
@@ -18,7 +22,8 @@ struct SimCardKind {
 };
 
 constexpr SimCardKind kSimCardKinds[] = {
-    {"das8", OpenSimDas8},
+    {"ctm05", OpenSimCtm05},       {"das8", OpenSimDas8}, {"exp16", OpenSimExp16},
+    {"metrabus", OpenSimMetraBus}, {"pio", OpenSimPio},
 };
 
 // An empty text when the line was taken.
@@ -73,6 +78,29 @@ SimCardsConfig DefaultSimCards(const SimCardPlaces& places) {
         card.eventRates.fill(kEventsPerSecond);
         config.das8.push_back({base, card});
     }
+    for (const SimExp16Place& place : places.exp16) {
+        if (place.das8Base >= 1 && place.dasChannel >= 1 &&
+            place.dasChannel <= SimDas8Settings::kChannels) {
+            config.exp16.push_back({place.das8Base, place.dasChannel, DefaultSimExp16(place)});
+        }
+    }
+    for (std::size_t card = 1; card <= places.metraBusBases.size(); ++card) {
+        if (const int base = places.metraBusBases[card - 1]; base >= 1) {
+            config.metraBus.push_back(
+                {base, DefaultSimMetraBus(static_cast<int>(card), places.mtherm20Boards,
+                                          places.mao8Boards)});
+        }
+    }
+    for (const int base : places.pioBases) {
+        if (base >= 1) {
+            config.pio.push_back({base, DefaultSimPioSettings()});
+        }
+    }
+    for (const int base : places.ctm05Bases) {
+        if (base >= 1) {
+            config.ctm05.push_back({base, DefaultSimCtm05Settings()});
+        }
+    }
     return config;
 }
 
@@ -101,6 +129,26 @@ SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& 
     SimCards cards;
     for (const SimCardsConfig::Das8& card : config.das8) {
         cards.das8.push_back(std::make_unique<SimDas8>(bus, clock, card.base, card.settings));
+    }
+    // An EXP-16 behind no simulated DAS-8 has nothing to drive.
+    for (const SimCardsConfig::Exp16& card : config.exp16) {
+        for (std::size_t das8 = 0; das8 < config.das8.size(); ++das8) {
+            if (config.das8[das8].base == card.das8Base) {
+                cards.exp16.push_back(
+                    std::make_unique<SimExp16>(*cards.das8[das8], card.dasChannel, card.settings));
+                break;
+            }
+        }
+    }
+    for (const SimCardsConfig::MetraBus& card : config.metraBus) {
+        cards.metraBus.push_back(
+            std::make_unique<SimMetraBus>(bus, clock, card.base, card.settings));
+    }
+    for (const SimCardsConfig::Pio& card : config.pio) {
+        cards.pio.push_back(std::make_unique<SimPio>(bus, clock, card.base, card.settings));
+    }
+    for (const SimCardsConfig::Ctm05& card : config.ctm05) {
+        cards.ctm05.push_back(std::make_unique<SimCtm05>(bus, clock, card.base, card.settings));
     }
     return cards;
 }

@@ -10,7 +10,11 @@
 
 #include "platform/clock.h"
 #include "platform/sim_bus.h"
+#include "sim/ctm05_card.h"
 #include "sim/das8_card.h"
+#include "sim/exp16_card.h"
+#include "sim/metrabus_card.h"
+#include "sim/pio_card.h"
 
 namespace vtx {
 
@@ -24,6 +28,27 @@ struct SimCardsConfig {
         SimDas8Settings settings;
     };
     std::vector<Das8> das8;
+    struct Exp16 {
+        int das8Base = 0;    // the DAS-8 it hangs on
+        int dasChannel = 0;  // its input, 1..8
+        SimExp16Settings settings;
+    };
+    std::vector<Exp16> exp16;
+    struct MetraBus {
+        int base = 0;
+        SimMetraBusSettings settings;
+    };
+    std::vector<MetraBus> metraBus;
+    struct Pio {
+        int base = 0;
+        SimPioSettings settings;
+    };
+    std::vector<Pio> pio;
+    struct Ctm05 {
+        int base = 0;
+        SimCtm05Settings settings;
+    };
+    std::vector<Ctm05> ctm05;
 };
 
 // Takes the statement lines after a card line for the card it opened: an
@@ -40,10 +65,19 @@ std::optional<SimCardsConfig> ParseSimCards(std::string_view text, std::string& 
 // cards sit there; an address of 0 or below places no card.
 struct SimCardPlaces {
     std::vector<int> das8Bases;
+    std::vector<SimExp16Place> exp16;  // on DAS-8 card 1
+    // MetraBus interface cards 1..n, and the boards on them; bus address 0
+    // is a place like any other.
+    std::vector<int> metraBusBases;
+    std::vector<SimMetraBusBoardPlace> mtherm20Boards;
+    std::vector<SimMetraBusBoardPlace> mao8Boards;
+    std::vector<int> pioBases;
+    std::vector<int> ctm05Bases;
 };
 
 // A card of every kind at each of its places: each DAS-8 input a slow sine of
-// its own period and each counter a steady event rate.
+// its own period and each counter a steady event rate; each PIO line a slow
+// square wave.
 SimCardsConfig DefaultSimCards(const SimCardPlaces& places);
 
 // The description in installDir's "SimCards"; without that file, the
@@ -56,6 +90,11 @@ std::optional<SimCardsConfig> LoadSimCards(const std::filesystem::path& installD
 // The bus and the clock must outlive it.
 struct SimCards {
     std::vector<std::unique_ptr<SimDas8>> das8;
+    // After das8: an EXP-16 drives inputs of its DAS-8, so it leaves first.
+    std::vector<std::unique_ptr<SimExp16>> exp16;
+    std::vector<std::unique_ptr<SimMetraBus>> metraBus;
+    std::vector<std::unique_ptr<SimPio>> pio;
+    std::vector<std::unique_ptr<SimCtm05>> ctm05;
 };
 
 SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config);

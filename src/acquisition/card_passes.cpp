@@ -1,0 +1,213 @@
+#include "acquisition/card_passes.h"
+
+#include <random>
+
+#include "acquisition/card_tables.h"
+#include "acquisition/ctm05.h"
+#include "acquisition/das8.h"
+#include "acquisition/exp16.h"
+#include "acquisition/metrabus.h"
+#include "acquisition/monitor_cycle.h"
+#include "acquisition/point_processor.h"
+#include "shell/system.h"
+#include "storage/data_files.h"
+
+namespace vtx {
+
+namespace {
+
+// A failed append has reported itself; the cycle goes on with the next card.
+void appendRecord(System& system, int cardType, int card) {
+    AppendCardRecord(system, cardType, card, CycleStamp(system));
+}
+
+std::function<double()> demoUniform(System& system) {
+    return [&system] {
+        return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
+    };
+}
+
+// The point value processor on one slot of an input card.
+template <typename Card>
+auto slotProcessor(System& system, Card& card, int cardType, int cardNumber) {
+    return [&system, &card, cardType, cardNumber](int slot, float reading, bool deltaInput,
+                                                  PointValues& values) {
+        ProcessPointValue(system, system.cards.Acquisition, card.parameters.at(slot),
+                          PointIdentity{cardType, cardNumber, slot}, reading, deltaInput, values);
+    };
+}
+
+template <typename Card>
+std::function<int(int)> slotInterval(Card& card) {
+    return [&card](int slot) { return card.parameters.at(slot).Int; };
+}
+
+Das8Services das8Services(System& system, int cardNumber) {
+    Das8Card& card = system.cards.Das8.at(cardNumber);
+    return {slotProcessor(system, card, card_type::kDas8, cardNumber), slotInterval(card),
+            demoUniform(system), Das8Reporter(system)};
+}
+
+Exp16Services exp16Services(System& system, int cardNumber) {
+    Exp16Card& card = system.cards.Exp16.at(cardNumber);
+    const auto process = slotProcessor(system, card, card_type::kExp16, cardNumber);
+    return {[process](int channel, float reading, PointValues& values) {
+                process(channel, reading, false, values);
+            },
+            slotInterval(card), demoUniform(system), Exp16Reporter(system), Exp16Notifier(system)};
+}
+
+Ctm05Services ctm05Services(System& system, int cardNumber) {
+    Ctm05Card& card = system.cards.Ctm05.at(cardNumber);
+    return {slotProcessor(system, card, card_type::kCtm05, cardNumber), slotInterval(card),
+            demoUniform(system), Ctm05Reporter(system)};
+}
+
+MetraBusServices mtherm20Services(System& system, int board) {
+    Mtherm20Card& card = system.cards.Mtherm20.at(board);
+    const auto process = slotProcessor(system, card, card_type::kMtherm20, board);
+    return {[process](int channel, float value, PointValues& values) {
+                process(channel, value, false, values);
+            },
+            slotInterval(card), demoUniform(system), MetraBusReporter(system)};
+}
+
+// The EXP-16 loop bound is read afresh each time: an Esc on a driver
+// message sets the card count to 0.
+bool readExp16Cards(System& system) {
+    if (!system.cards.Das8.has(1)) {
+        return true;
+    }
+    const Exp16Cycle cycle{system.cards.Acquisition, system.settings.DemoMode};
+    Das8Settings& das8Card1 = system.cards.Das8.at(1).settings;
+    for (int cardNumber = 1;
+         cardNumber <= system.settings.Exp16Count && system.cards.Exp16.has(cardNumber);
+         ++cardNumber) {
+        Exp16Card& card = system.cards.Exp16.at(cardNumber);
+        const Exp16Services services = exp16Services(system, cardNumber);
+        const bool read = ReadExp16Card(system.machine.bus, cycle, cardNumber, das8Card1,
+                                        card.settings, system.cards.Exp16Shared, services);
+        if (read) {
+            ConvertExp16Card(cycle, cardNumber, card.settings, system.cards.Exp16Shared,
+                             card.values, services);
+        }
+        if (!CheckDiskSpace(system)) {
+            return false;
+        }
+        if (!read) {
+            return true;
+        }
+        if (system.cards.Acquisition.AfterWrite) {
+            appendRecord(system, card_type::kExp16, cardNumber);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CyclesWanted(const System& system) {
+    return system.Monitoring || system.ControlState == "Y" || system.ControlState == "S" ||
+           system.tick.LiveDisplay;
+}
+
+bool ReadDas8AndExp16Cards(System& system) {
+    const Das8Cycle cycle{system.cards.Acquisition, system.settings.DemoMode, CyclesWanted(system)};
+    for (int cardNumber = 1;
+         cardNumber <= system.settings.Das8.count && system.cards.Das8.has(cardNumber);
+         ++cardNumber) {
+        if (cardNumber == 1 && !readExp16Cards(system)) {
+            return false;
+        }
+        Das8Card& card = system.cards.Das8.at(cardNumber);
+        const bool read = ReadDas8Card(system.machine.bus, cycle, cardNumber, card.settings,
+                                       card.values, das8Services(system, cardNumber));
+        if (!CheckDiskSpace(system)) {
+            return false;
+        }
+        if (!read) {
+            return true;
+        }
+        if (system.cards.Acquisition.AfterWrite) {
+            appendRecord(system, card_type::kDas8, cardNumber);
+            ResetDas8CounterValues(card.values);
+        }
+    }
+    return true;
+}
+
+bool ReadCtm05Cards(System& system) {
+    const bool demo = system.settings.DemoMode;
+    const Ctm05Cycle cycle{system.cards.Acquisition, demo};
+    for (int cardNumber = 1;
+         cardNumber <= system.settings.Ctm05.count && system.cards.Ctm05.has(cardNumber);
+         ++cardNumber) {
+        Ctm05Card& card = system.cards.Ctm05.at(cardNumber);
+        const Ctm05Services services = ctm05Services(system, cardNumber);
+        const bool read =
+            ReadCtm05Card(system.machine.bus, cycle, card.settings, card.values, services);
+        if (!CheckDiskSpace(system)) {
+            return false;
+        }
+        if (!read) {
+            return true;
+        }
+        if (system.cards.Acquisition.AfterWrite) {
+            appendRecord(system, card_type::kCtm05, cardNumber);
+            RearmCtm05Card(system.machine.bus, demo, true, card.settings, card.values, services);
+        }
+    }
+    return true;
+}
+
+void RearmCtm05Cards(System& system, bool arm) {
+    for (int cardNumber = 1;
+         cardNumber <= system.settings.Ctm05.count && system.cards.Ctm05.has(cardNumber);
+         ++cardNumber) {
+        Ctm05Card& card = system.cards.Ctm05.at(cardNumber);
+        if (!RearmCtm05Card(system.machine.bus, system.settings.DemoMode, arm, card.settings,
+                            card.values, ctm05Services(system, cardNumber))) {
+            return;
+        }
+    }
+}
+
+bool WritePioCards(System& system) {
+    for (int card = 1; card <= system.cards.Pio.count(); ++card) {
+        if (!CheckDiskSpace(system)) {
+            return false;
+        }
+        if (system.cards.Acquisition.AfterWrite) {
+            appendRecord(system, card_type::kPio, card);
+        }
+    }
+    return true;
+}
+
+bool ReadMtherm20Boards(System& system) {
+    const GeneralSettings& settings = system.settings;
+    if (settings.MetraBus.count < 1) {
+        return true;
+    }
+    const MetraBusCycle cycle{system.cards.Acquisition, settings.DemoMode};
+    for (int board = 1; board <= settings.Mtherm20Count && system.cards.Mtherm20.has(board);
+         ++board) {
+        Mtherm20Card& card = system.cards.Mtherm20.at(board);
+        const int base = MetraBusInterfaceBase(settings.MetraBus, card.settings.InterfaceCard);
+        const bool read =
+            ReadMtherm20Board(system.machine.bus, cycle, card.settings, base, card.values,
+                              system.cards.MetraBusMismatches, mtherm20Services(system, board));
+        if (!CheckDiskSpace(system)) {
+            return false;
+        }
+        if (!read) {
+            return true;
+        }
+        if (system.cards.Acquisition.AfterWrite) {
+            appendRecord(system, card_type::kMtherm20, board);
+        }
+    }
+    return true;
+}
+
+}  // namespace vtx
