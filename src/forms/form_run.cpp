@@ -371,6 +371,9 @@ void OpenForm::edit() {
         if (editor_.LeaveField()) {
             continue;
         }
+        // Accepting or leaving is a command: its work (writing the section,
+        // reloading cards) runs while cycles pause.
+        system_.tick.SuspendState = suspend_state::kRequested;
         editor_.helpBox().Close(system_);
         if (escape) {
             run_.mode = "ReEject";

@@ -408,6 +408,11 @@ void MenuStep(System& system, MenuTable& table, int& menu, int& item, std::strin
     if (key == std::string(1, key::kEnter) && isDemoItem(table, menu, item)) {
         toggleDemo(step);
     }
+    // A command's own screen work comes next: cycles pause for a second so
+    // that none interrupts its first drawing.
+    if (key != std::string(1, key::kEsc)) {
+        system.tick.SuspendState = suspend_state::kRequested;
+    }
     state = menu_state::kChosen;
 }
 

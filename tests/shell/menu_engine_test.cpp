@@ -75,9 +75,12 @@ TEST_F(MenuEngineTest, ALetterChoosesItsItemAndAnUnknownLetterChangesNothing) {
     press({"", kDown, "q"});
     EXPECT_EQ(item_, 1);
     EXPECT_EQ(state_, menu_state::kRunning);
+    EXPECT_EQ(system_.tick.SuspendState, suspend_state::kNormal);
     press({"s"});
     EXPECT_EQ(item_, 3);
     EXPECT_EQ(state_, menu_state::kChosen);
+    // The chosen command asks the tick to pause the cycles.
+    EXPECT_EQ(system_.tick.SuspendState, suspend_state::kRequested);
 }
 
 TEST_F(MenuEngineTest, ChoosingDemoTwiceComesBackToWhereItStarted) {
