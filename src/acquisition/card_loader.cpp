@@ -448,6 +448,8 @@ void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
         default:
             break;
     }
+    // Point names may have moved or changed: the equations find them again.
+    TranslateResultants(system);
 }
 
 bool BaseAddressCountCheck(System& system) {

@@ -525,6 +525,21 @@ int AcceptResultantTable(System& system, const FieldTexts& texts) {
     return 0;
 }
 
+void TranslateResultants(System& system) {
+    for (int k = 1; k <= ResultantTables::kCount; ++k) {
+        Resultant& r = resultant(system, k);
+        if (r.Source.empty()) {
+            continue;
+        }
+        std::string internal;
+        std::string status = "N";
+        TranslateEquation(system, r.Source, internal, status);
+        if (status != "R") {
+            r.Internal = internal;
+        }
+    }
+}
+
 bool CheckEquationFiles(System& system, std::string_view directory) {
     const std::string digit = system.global.TestDigit;
     const std::string dir(directory);

@@ -78,6 +78,11 @@ bool TakeResultantCell(System& system, int field, const FieldTexts& texts);
 // rejected equation (nothing is written then), or 0.
 int AcceptResultantTable(System& system, const FieldTexts& texts);
 
+// Translates every resultant's source equation again, so that its point
+// references follow the loaded cards' names; a rejected equation (its
+// message shown) keeps its internal form.
+void TranslateResultants(System& system);
+
 // Writes SetupR.Dt from the internal equations of the tables: a new test's
 // tables hold sixteen empty equations. False when the file cannot be written.
 bool WriteResultantFile(System& system);

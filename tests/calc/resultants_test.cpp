@@ -137,6 +137,18 @@ TEST_F(ResultantLogTest, ValueErrorKeepsThePreviousValueAndNamesANullEquation) {
               std::string::npos);
 }
 
+TEST_F(ResultantTest, TranslatedAgainEquationsFollowTheirPointsAndRejectsKeepTheirForm) {
+    system_.cards.Das8.at(1).settings.Names.at(1) = "TEMP";
+    first().Source = "temp*2";
+    first().Internal = "[DASVAL!(1,3)]*2     NNNY0";
+    Resultant& second = system_.resultants.Results.at(2);
+    second.Source = "GONE+1";
+    second.Internal = "[DASVAL!(1,2)]+1     NNYN0";
+    TranslateResultants(system_);
+    EXPECT_EQ(first().Internal, "[DASVAL!(1,1)]*2     NNNY0");
+    EXPECT_EQ(second.Internal, "[DASVAL!(1,2)]+1     NNYN0");
+}
+
 // The equation file beside a configuration whose "ResIn" section the tests fill.
 class ResultantFileTest : public ResultantTest {
   protected:
