@@ -518,6 +518,10 @@ int Disk::open(std::string_view dosPath, Access access) {
 }
 
 int Disk::create(std::string_view dosPath) {
+    if (powerLost()) {
+        fail(DiskFault::critical(critical_error::kDriveNotReady));
+        return -1;
+    }
     DiskFault fault;
     const auto where = locate(drives_, currentDrive_, dosPath, fault);
     if (!where) {
@@ -602,6 +606,7 @@ std::int64_t Disk::write(int handle, const void* from, std::size_t count) {
         fail(DiskFault::dos(dos_error::kAccessDenied));
         return -1;
     }
+    count = powered(count);
     const auto* bytes = static_cast<const char*>(from);
     std::size_t done = 0;
     while (done < count) {
@@ -713,6 +718,9 @@ std::vector<DirEntry> Disk::list(std::string_view dosPattern, bool directories) 
 }
 
 bool Disk::remove(std::string_view dosPath) {
+    if (powerLost()) {
+        return fail(DiskFault::critical(critical_error::kDriveNotReady));
+    }
     DiskFault fault;
     const auto where = locate(drives_, currentDrive_, dosPath, fault);
     if (!where) {
@@ -731,6 +739,9 @@ bool Disk::remove(std::string_view dosPath) {
 }
 
 bool Disk::rename(std::string_view from, std::string_view to) {
+    if (powerLost()) {
+        return fail(DiskFault::critical(critical_error::kDriveNotReady));
+    }
     DiskFault fault;
     const auto fromPath = parseDosPath(from, currentDrive_, fault);
     const auto toPath = fromPath ? parseDosPath(to, currentDrive_, fault) : std::nullopt;
@@ -760,6 +771,9 @@ bool Disk::rename(std::string_view from, std::string_view to) {
 }
 
 bool Disk::makeDir(std::string_view dosPath) {
+    if (powerLost()) {
+        return fail(DiskFault::critical(critical_error::kDriveNotReady));
+    }
     DiskFault fault;
     const auto where = locate(drives_, currentDrive_, dosPath, fault);
     if (!where) {
@@ -775,6 +789,9 @@ bool Disk::makeDir(std::string_view dosPath) {
 }
 
 bool Disk::removeDir(std::string_view dosPath) {
+    if (powerLost()) {
+        return fail(DiskFault::critical(critical_error::kDriveNotReady));
+    }
     DiskFault fault;
     const auto where = locate(drives_, currentDrive_, dosPath, fault);
     if (!where) {
@@ -825,6 +842,16 @@ void Disk::setFreeBytesOverride(char drive, std::optional<std::int64_t> bytes) {
     } else {
         freeOverride_.erase(upperAscii(drive));
     }
+}
+
+std::size_t Disk::powered(std::size_t count) {
+    if (!writeBudget_) {
+        return count;
+    }
+    const std::int64_t allowed =
+        std::clamp<std::int64_t>(*writeBudget_, 0, static_cast<std::int64_t>(count));
+    *writeBudget_ -= allowed;
+    return static_cast<std::size_t>(allowed);
 }
 
 bool Disk::fail(DiskFault fault) {

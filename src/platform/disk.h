@@ -119,6 +119,13 @@ class Disk {
     std::int64_t freeBytes(char drive);
     // Tests and headless runs can pretend a drive is nearly full.
     void setFreeBytesOverride(char drive, std::optional<std::int64_t> bytes);
+    // Test hook, off unless set: the machine loses power once this many more
+    // bytes have been written. The write that reaches the limit stops short;
+    // after it nothing reaches the medium: writes move no bytes, and files and
+    // directories are neither created, truncated, removed nor renamed (drive
+    // not ready). A crash test sets it, then inspects the files with a fresh
+    // Disk, as after a restart.
+    void setPowerLossAfter(std::optional<std::int64_t> bytes) { writeBudget_ = bytes; }
 
     DiskFault lastFault() const { return fault_; }
 
@@ -128,12 +135,16 @@ class Disk {
     bool succeed();
     OpenFile* file(int handle);
     int openHost(const std::filesystem::path& host, int flags, Access access);
+    // The part of a write of `count` bytes made before the power fails.
+    std::size_t powered(std::size_t count);
+    bool powerLost() const { return writeBudget_ && *writeBudget_ <= 0; }
 
     std::map<char, std::filesystem::path> drives_;
     std::map<char, std::int64_t> freeOverride_;
     std::map<int, std::unique_ptr<OpenFile>> open_;
     char currentDrive_ = 'C';
     DiskFault fault_;
+    std::optional<std::int64_t> writeBudget_;
 };
 
 }  // namespace vtx

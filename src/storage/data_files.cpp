@@ -178,6 +178,12 @@ bool appendRecord(System& system, int cardType, int card, const RecordStamp& sta
     return record > 0 && writeIndexEntry(system, *layout, card, stamp, record);
 }
 
+// Every record, headers too, starts with the opening quote of its first field
+// and ends with the line end.
+bool isWholeRecord(std::string_view text) {
+    return text.starts_with('"') && text.ends_with(kRecordLineEnd);
+}
+
 }  // namespace
 
 RecordStamp CycleStamp(const System& system) {
@@ -203,7 +209,7 @@ bool ReadDataRecord(FileServices& files, int cardType, int handle, std::int32_t 
         return false;
     }
     std::string text(static_cast<std::size_t>(layout->recordLength()), ' ');
-    if (!files.ReadRecord(handle, record, text)) {
+    if (!files.ReadRecord(handle, record, text) || !isWholeRecord(text)) {
         return false;
     }
     std::vector<std::string> fields = SplitRecordText(text, layout->channels);
@@ -211,6 +217,12 @@ bool ReadDataRecord(FileServices& files, int cardType, int handle, std::int32_t 
     out.Time = fields[1];
     out.Channels.assign(fields.begin() + 2, fields.end());
     return true;
+}
+
+std::int32_t DataRecordCount(FileServices& files, int cardType, int handle) {
+    const RecordLayout* layout = RecordLayoutOf(cardType);
+    const std::int64_t length = layout == nullptr ? -1 : files.FileLength(handle);
+    return length < 0 ? 0 : static_cast<std::int32_t>(length / layout->recordLength());
 }
 
 }  // namespace vtx

@@ -40,9 +40,16 @@ struct StoredRecord {
     std::vector<std::string> Channels;
 };
 
-// Record `record` of an open data file of a card type (1..5, 7). False when
-// the type is unknown or the record cannot be read.
+// Record `record` of an open data file of a card type (1..5, 7), header
+// records included. False when the type is unknown or the record is not a
+// whole one: past the end of the file (an index entry whose record never
+// reached the disk), cut short by a write that never finished, or without its
+// opening quote and line end (bytes that are no record).
 bool ReadDataRecord(FileServices& files, int cardType, int handle, std::int32_t record,
                     StoredRecord& out);
+
+// Whole records, headers included, an open data file of a card type holds; a
+// last record cut short is not one. 0 when the type is unknown.
+std::int32_t DataRecordCount(FileServices& files, int cardType, int handle);
 
 }  // namespace vtx

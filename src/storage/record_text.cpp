@@ -17,8 +17,6 @@ constexpr int kDateLength = 8;
 constexpr int kTimeLength = 8;
 constexpr int kFileCodeLength = 6;
 constexpr int kRecordNumberLength = 7;
-// Line feed first, then carriage return, as the files have always held them.
-constexpr std::string_view kLineEnd = "\n\r";
 
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -39,7 +37,7 @@ std::string headerRecord(std::string_view first, std::string_view second,
     for (std::size_t i = 0; i < texts.size(); ++i) {
         record += field(quoted(PadRight(texts[i], length)), i + 1 == texts.size());
     }
-    return record + std::string(kLineEnd);
+    return record + std::string(kRecordLineEnd);
 }
 
 bool isSeparator(char c) {
@@ -65,7 +63,7 @@ std::string DataRecordText(std::string_view date, std::string_view time,
     for (std::size_t i = 0; i < channels.size(); ++i) {
         record += field(channelText(channels[i]), i + 1 == channels.size());
     }
-    return record + std::string(kLineEnd);
+    return record + std::string(kRecordLineEnd);
 }
 
 std::string NamesRecordText(const std::vector<std::string>& names) {
@@ -76,11 +74,18 @@ std::string UnitsRecordText(const std::vector<std::string>& units) {
     return headerRecord("    ", "    ", units, kUnitsLength);
 }
 
+// The number's field keeps its leading blank and as much of the line end as
+// fits. A number of seven digits would lose its last digit to the blank and
+// name another record (a month of writes every second passes a million), so
+// it fills the field without the blank.
 std::string IndexEntryText(std::string_view date, std::string_view time, std::string_view fileCode,
                            std::int32_t record) {
+    std::string number = StrInt(record) + std::string(kRecordLineEnd);
+    if (StrInt(record).size() > static_cast<std::size_t>(kRecordNumberLength)) {
+        number.erase(0, 1);
+    }
     return PadRight(date, kDateLength) + PadRight(time, kTimeLength) +
-           PadRight(fileCode, kFileCodeLength) +
-           PadRight(StrInt(record) + std::string(kLineEnd), kRecordNumberLength);
+           PadRight(fileCode, kFileCodeLength) + PadRight(number, kRecordNumberLength);
 }
 
 std::vector<std::string> SplitRecordText(std::string_view record, int channels) {

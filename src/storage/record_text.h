@@ -34,6 +34,8 @@ std::string IndexEntryText(std::string_view date, std::string_view time, std::st
 std::vector<std::string> SplitRecordText(std::string_view record, int channels);
 
 inline constexpr char kEndOfFile = '\x1A';
+// Line feed first, then carriage return, as the files have always held them.
+inline constexpr std::string_view kRecordLineEnd = "\n\r";
 inline constexpr int kIndexEntryLength = 29;
 
 }  // namespace vtx

@@ -61,7 +61,9 @@ TEST(RecordTextTest, IndexEntryCutsTheRecordNumber) {
         {3, " 3\n\r   "},
         {1234, " 1234\n\r"},
         {12345, " 12345\n"},
-        {1234567, " 123456"},
+        {123456, " 123456"},
+        // Seven digits fill the field rather than lose the last one.
+        {1234567, "1234567"},
     };
     for (const Case& c : cases) {
         const std::string entry = IndexEntryText("12/01/93", "10:00:00", "9312mo", c.record);

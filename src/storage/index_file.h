@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vtx {
+
+class FileServices;
+struct StoredRecord;
+
+// One entry of a card's index file: when the record was taken, the file code
+// of the data file that holds it and its record number there.
+struct IndexEntry {
+    std::string Date;
+    std::string Time;
+    std::string FileCode;
+    std::int32_t Record = 0;
+};
+
+// Whole entries an open index file holds. A last entry cut short by a write
+// that never finished is not one; the next append writes over it.
+std::int32_t IndexEntryCount(FileServices& files, int handle);
+
+// Entry `entry` (from 1) of an open index file. False when it is not a whole
+// entry or its record number is not a number from 1.
+bool ReadIndexEntry(FileServices& files, int handle, std::int32_t entry, IndexEntry& out);
+
+// The record an entry names, from the open data file of the entry's file code
+// for a card type. False when that record is not a whole one or carries
+// another date or time than the entry: the record never reached the disk
+// (the entry points past the last whole record), or it was lost and the next
+// append gave its number to a later record.
+bool ReadIndexedRecord(FileServices& files, int cardType, int dataHandle, const IndexEntry& entry,
+                       StoredRecord& out);
+
+}  // namespace vtx
