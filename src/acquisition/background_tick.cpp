@@ -266,7 +266,7 @@ void BackgroundTick(System& system, int interval, std::string_view mode, std::st
         updateSuspension(system, now);
     }
     TickState& tick = system.tick;
-    if (tick.LastCycleTime == 0) {
+    if (tick.LastCycleTime == TickState::kNoCycleYet) {
         tick.LastCycleTime = now;
     }
     if (now < tick.LastCycleTime) {

@@ -47,8 +47,9 @@ void recordCycleGap(System& system, std::int32_t now, std::int32_t& nextWriteTim
     tick.PreviousCycleTime = now;
 }
 
+// A write due at 86400 is due at midnight: the clock never shows 86400.
 void wrapWriteTime(System& system, std::int32_t& nextWriteTime) {
-    if (nextWriteTime > kSecondsPerDay) {
+    if (nextWriteTime >= kSecondsPerDay) {
         system.tick.WriteWrapGuard =
             system.settings.DiskWriteInterval - nextWriteTime + kSecondsPerDay;
         nextWriteTime -= kSecondsPerDay;
@@ -146,6 +147,7 @@ bool CheckDiskSpace(System& system) {
 void RunAcquisitionCycle(System& system, std::int32_t& nextWriteTime) {
     const std::int32_t now = timeOfDay(system);
     system.cards.Acquisition.AfterWrite = false;
+    system.confirmedMonthDir.clear();
     recordCycleGap(system, now, nextWriteTime);
     if (!testWrite(system, now, nextWriteTime)) {
         endCycle(system, false);

@@ -17,7 +17,10 @@ inline constexpr int kRequested = -2;  // by the menu engine or a form command
 // are seconds since midnight; the next write time may pass 86400 until the
 // cycle's wrap step brings it back.
 struct TickState {
-    std::int32_t LastCycleTime = 0;
+    // Before the first tick: no cycle yet (a cycle at midnight has time 0).
+    static constexpr std::int32_t kNoCycleYet = -1;
+
+    std::int32_t LastCycleTime = kNoCycleYet;
     std::int32_t NextWriteTime = 0;
     // Seconds taken off 86400 in the write test after the write time wrapped,
     // so that no write falls between the last one of the day and midnight.

@@ -9,9 +9,26 @@
 
 namespace vtx {
 
+namespace {
+
+// Whether the directory is there, made now when it was not. Within one
+// acquisition cycle a directory once found is not looked for again.
+bool monthDirReady(System& system, const std::string& dir) {
+    if (dir == system.confirmedMonthDir) {
+        return true;
+    }
+    FileServices& files = system.files;
+    if (files.CountDirs(dir) == 0 && !files.MakeDir(dir)) {
+        return false;
+    }
+    system.confirmedMonthDir = dir;
+    return true;
+}
+
+}  // namespace
+
 void ResolveMonthDir(System& system) {
     GlobalState& global = system.global;
-    FileServices& files = system.files;
     const DateTime today = system.machine.clock.now();
     const std::string date = DateTextLong(today);  // mm-dd-yyyy
     const std::string yy = date.substr(8, 2);
@@ -19,7 +36,7 @@ void ResolveMonthDir(System& system) {
     global.TodayCode = yy + mm + "mo";
     global.TodayText = mm + "/" + date.substr(3, 2) + "/" + yy;
     global.MonthDir = global.DataDir + "ym" + yy + mm;
-    if (files.CountDirs(global.MonthDir) == 0 && !files.MakeDir(global.MonthDir)) {
+    if (!monthDirReady(system, global.MonthDir)) {
         ShowMessage(system,
                     MessageText(MessageModule::Acquire, 6) + global.MonthDir +
                         MessageText(MessageModule::Acquire, 7),
@@ -28,7 +45,7 @@ void ResolveMonthDir(System& system) {
             EndProgram(system);
         }
         global.MonthDir = "C:";
-        if (files.DriveValid('C')) {
+        if (system.files.DriveValid('C')) {
             SwitchMonitorControl(system, "N", "");
         }
     }

@@ -68,6 +68,10 @@ class System {
     // When the tick last wrote the date and time on the status line.
     int lastClockDisplay = -1;
     std::string lastDateShown;
+    // The monthly directory last found or created, without its "\"; the
+    // acquisition cycle forgets it at its start, so that a directory removed
+    // while the program runs is made again by the next cycle.
+    std::string confirmedMonthDir;
 };
 
 }  // namespace vtx
