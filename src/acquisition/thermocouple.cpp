@@ -1,7 +1,6 @@
 #include "acquisition/thermocouple.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace vtx {
@@ -89,9 +88,14 @@ double CompensatedVolts(std::string_view letter, double volts, double coldJuncti
 }
 
 double PolynomialDegrees(const ThermocouplePolynomial& c, double x) {
+    // x^k as a running product: the integer powers to within double
+    // rounding, far below single precision, at one multiplication a term
+    // (every EXP-16 channel of every cycle evaluates this).
     double degrees = static_cast<double>(c[1]) * x + static_cast<double>(c[0]);
-    for (std::size_t power = 2; power < c.size(); ++power) {
-        degrees += static_cast<double>(c[power]) * std::pow(x, static_cast<int>(power));
+    double power = x;
+    for (std::size_t k = 2; k < c.size(); ++k) {
+        power *= x;
+        degrees += static_cast<double>(c[k]) * power;
     }
     return degrees;
 }

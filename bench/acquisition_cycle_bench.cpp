@@ -1,0 +1,126 @@
+// The software time of monitoring on the simulated bus, where a port access
+// costs next to nothing: what is measured is the program's own work per
+// cycle. The largest configuration the cards allow (four DAS-8 with four
+// EXP-16 on the first, four PIO, four CTM-05, four MTHERM-20 and four MAO-8
+// boards on a MetraBus interface) should take at most 0.5 ms a cycle, so a
+// 1-second acquisition leaves the machine nearly idle.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "every_card_installation.h"
+#include "platform/virtual_machine.h"
+#include "shell/program.h"
+#include "temp_directory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vtx::testing::EveryCardSession;
+using vtx::testing::kLargestTest;
+
+// A private installation of the largest test beside the sample's program
+// files, removed afterwards.
+class ScratchInstallation {
+  public:
+    ScratchInstallation() : path_(vtx::MakeTempDirectory("vantrix-bench-cards")) {
+        if (path_.empty()) {
+            return;
+        }
+        vtx::testing::CopyProgramFiles(VANTRIX_SAMPLE_HOME, path_);
+        ready_ = vtx::testing::WriteEveryCardInstallation(path_, kLargestTest);
+    }
+    ~ScratchInstallation() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ScratchInstallation(const ScratchInstallation&) = delete;
+    ScratchInstallation& operator=(const ScratchInstallation&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    bool ready_ = false;
+};
+
+// The write falls due at 86400 only on the midnight wrap, which a run of
+// this length never reaches.
+constexpr std::int32_t kNoWriteToday = 86400;
+
+// One monitoring cycle per iteration, as the tick starts it a second after
+// the last: the control and PIO step, every card read and processed, and,
+// unless `writes` is false, the records of every card at every 60th cycle.
+void monitoringCycle(benchmark::State& state, bool writes) {
+    const ScratchInstallation home;
+    if (!home.ready()) {
+        state.SkipWithError("cannot write the installation with every card");
+        return;
+    }
+    EveryCardSession session(home.path());
+    session.startMonitoring();
+    std::int64_t cycles = 0;
+    for (auto _ : state) {
+        if (!writes) {
+            session.system().tick.NextWriteTime = kNoWriteToday;
+        }
+        session.vm().clock.advance(1s);
+        cycles += session.tick() ? 1 : 0;
+    }
+    state.counters["cycles"] = static_cast<double>(cycles);
+    state.counters["messages"] = session.messages();
+    if (!session.system().Monitoring) {
+        state.SkipWithError("monitoring stopped during the run");
+    }
+}
+
+// The whole program, headless, monitoring the largest test for a virtual
+// day at 1-second acquisition with a record every 60 s; every keyboard poll
+// lets its timeout pass, as an idle operator's would.
+void virtualDay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ScratchInstallation home;
+        if (!home.ready()) {
+            state.SkipWithError("cannot write the installation with every card");
+            break;
+        }
+        vtx::VirtualMachine vm(home.path());
+        const std::int64_t end = vtx::toLocalMillis(vm.clock.now()) + 24 * 3600 * 1000;
+        std::int64_t polls = 0;
+        vm.keyboard.setPollHook(
+            [&](std::chrono::milliseconds timeout) -> std::optional<std::string> {
+                ++polls;
+                if (vtx::toLocalMillis(vm.clock.now()) >= end) {
+                    vm.keyboard.requestEnd();
+                }
+                vm.clock.advance(timeout);
+                return std::nullopt;
+            });
+        vtx::Machine machine = vm.machine();
+        state.ResumeTiming();
+        vtx::runProgram(machine, "/HM");
+        state.PauseTiming();
+        state.counters["polls"] = static_cast<double>(polls);
+        const std::filesystem::path records = home.path() / "DATA1" / "ym9312" / "DS9312mo.ds1";
+        state.counters["das8_file_bytes"] =
+            std::filesystem::exists(records)
+                ? static_cast<double>(std::filesystem::file_size(records))
+                : 0.0;
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(monitoringCycle, LargestWithoutWrites, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(monitoringCycle, LargestWritingEveryMinute, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(virtualDay)->Iterations(1)->Unit(benchmark::kSecond);
