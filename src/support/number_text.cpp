@@ -74,8 +74,7 @@ void IncrementLastDigit(DecimalDigits& number) {
 // Fixed notation reaches from 10^(places - 1) down to 10^-(places - 1) (1E-06
 // for singles): smaller values always take an exponent, even when their digits
 // would fit.
-bool FitsFixed(const DecimalDigits& number, int places) {
-    const int exponent = number.exponent;
+bool FitsFixed(std::string_view digits, int exponent, int places) {
     if (exponent >= places || exponent < 1 - places) {
         return false;
     }
@@ -83,39 +82,74 @@ bool FitsFixed(const DecimalDigits& number, int places) {
         return true;
     }
     const int leadingZeros = -exponent - 1;
-    return leadingZeros + static_cast<int>(number.digits.size()) <= places;
+    return leadingZeros + static_cast<int>(digits.size()) <= places;
 }
 
-void AppendFixedText(std::string& text, const DecimalDigits& number) {
-    const int count = static_cast<int>(number.digits.size());
-    if (number.exponent < 0) {
+void AppendFixedText(std::string& text, std::string_view digits, int exponent) {
+    const int count = static_cast<int>(digits.size());
+    if (exponent < 0) {
         text += '.';
-        text.append(static_cast<std::size_t>(-number.exponent - 1), '0');
-        text += number.digits;
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
         return;
     }
-    const int integerDigits = number.exponent + 1;
+    const int integerDigits = exponent + 1;
     if (count <= integerDigits) {
-        text += number.digits;
+        text += digits;
         text.append(static_cast<std::size_t>(integerDigits - count), '0');
         return;
     }
     const auto split = static_cast<std::size_t>(integerDigits);
-    const std::string_view digits(number.digits);
     text += digits.substr(0, split);
     text += '.';
     text += digits.substr(split);
 }
 
-std::string ExponentText(const DecimalDigits& number, char letter) {
-    std::string text(1, number.digits.front());
-    if (number.digits.size() > 1) {
-        text += "." + number.digits.substr(1);
+void AppendExponentText(std::string& text, std::string_view digits, int exponent, char letter) {
+    text += digits.front();
+    if (digits.size() > 1) {
+        text += '.';
+        text += digits.substr(1);
     }
     text += letter;
-    text += number.exponent < 0 ? '-' : '+';
-    const std::string magnitude = std::to_string(std::abs(number.exponent));
-    return text + (magnitude.size() < 2 ? "0" : "") + magnitude;
+    text += exponent < 0 ? '-' : '+';
+    const std::string magnitude = std::to_string(std::abs(exponent));
+    if (magnitude.size() < 2) {
+        text += '0';
+    }
+    text += magnitude;
+}
+
+// The digits of std::to_chars' scientific text ("-1.2345e+07") without the
+// point and trailing zeros, kept in place of the text.
+struct ScientificDigits {
+    bool negative = false;
+    std::string_view digits;
+    int exponent = 0;
+};
+
+ScientificDigits DigitsInPlace(char* text, std::size_t length) {
+    ScientificDigits number;
+    std::size_t at = 0;
+    if (length > 0 && text[0] == '-') {
+        number.negative = true;
+        at = 1;
+    }
+    char* const first = text + at;
+    std::size_t count = 0;
+    for (; at < length && text[at] != 'e'; ++at) {
+        if (text[at] != '.') {
+            first[count++] = text[at];
+        }
+    }
+    const std::string_view exponent(text + at + 1, at < length ? length - at - 1 : 0);
+    const std::size_t sign = !exponent.empty() && exponent.front() == '+' ? 1 : 0;
+    std::from_chars(exponent.data() + sign, exponent.data() + exponent.size(), number.exponent);
+    while (count > 0 && first[count - 1] == '0') {
+        --count;
+    }
+    number.digits = std::string_view(first, count);
+    return number;
 }
 
 std::string NonFiniteText(double value) {
@@ -144,18 +178,20 @@ std::string BasicNumberText(T value, NumberStyle style) {
                                 std::chars_format::scientific, style.significantDigits - 1);
         scientific = std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer));
     }
-    DecimalDigits number = ParseScientific(scientific);
-    if (number.isZero()) {
+    const ScientificDigits number = DigitsInPlace(buffer, scientific.size());
+    if (number.digits.empty()) {
         return " 0";
     }
-    std::string text(1, number.negative ? '-' : ' ');
-    if (FitsFixed(number, style.significantDigits)) {
-        constexpr std::size_t kLongestFixed = 24;
-        text.reserve(kLongestFixed);
-        AppendFixedText(text, number);
-        return text;
+    constexpr std::size_t kLongestText = 24;
+    std::string text;
+    text.reserve(kLongestText);
+    text += number.negative ? '-' : ' ';
+    if (FitsFixed(number.digits, number.exponent, style.significantDigits)) {
+        AppendFixedText(text, number.digits, number.exponent);
+    } else {
+        AppendExponentText(text, number.digits, number.exponent, style.exponentLetter);
     }
-    return text + ExponentText(number, style.exponentLetter);
+    return text;
 }
 
 }  // namespace
