@@ -4,6 +4,9 @@ namespace vtx {
 
 namespace {
 
+// The ports the card takes from its base address.
+constexpr int kPorts = 2;
+
 bool counterStatement(const SimWords& words, SimCtm05Settings& card) {
     const std::optional<std::size_t> counter =
         words.size() == 4 && words[2] == "rate" ? SimNumbered(words[1], SimCtm05Settings::kCounters)
@@ -40,15 +43,13 @@ constexpr SimStatement<SimCtm05Settings> kStatements[] = {
 }  // namespace
 
 std::string OpenSimCtm05(const SimWords& words, SimCardsConfig& config, SimCardLines& lines) {
-    const std::optional<int> base = words.size() == 2 ? SimInteger(words[1]) : std::nullopt;
-    if (!base || *base < 1 || *base > 0xFFFE) {
-        return "a CTM-05 needs one base address from 1 to 0xFFFE";
+    std::string error;
+    const std::optional<int> base = SimBaseAddress(words, "a CTM-05", kPorts, error);
+    if (!base) {
+        return error;
     }
     config.ctm05.push_back({*base, {}});
-    const std::size_t index = config.ctm05.size() - 1;
-    lines = [&config, index](const SimWords& statement) {
-        return ApplySimStatement(kStatements, statement, config.ctm05[index].settings);
-    };
+    lines = SimCardStatements(config.ctm05, config.ctm05.size() - 1, kStatements);
     return {};
 }
 

@@ -4,6 +4,9 @@ namespace vtx {
 
 namespace {
 
+// The ports the card takes from its base address.
+constexpr int kPorts = 8;
+
 bool channelStatement(const SimWords& words, SimDas8Settings& card) {
     const std::optional<std::size_t> channel =
         words.size() >= 2 ? SimNumbered(words[1], SimDas8Settings::kChannels) : std::nullopt;
@@ -80,15 +83,13 @@ constexpr SimStatement<SimDas8Settings> kStatements[] = {
 }  // namespace
 
 std::string OpenSimDas8(const SimWords& words, SimCardsConfig& config, SimCardLines& lines) {
-    const std::optional<int> base = words.size() == 2 ? SimInteger(words[1]) : std::nullopt;
-    if (!base || *base < 1 || *base > 0xFFF8) {
-        return "a DAS-8 needs one base address from 1 to 0xFFF8";
+    std::string error;
+    const std::optional<int> base = SimBaseAddress(words, "a DAS-8", kPorts, error);
+    if (!base) {
+        return error;
     }
     config.das8.push_back({*base, {}});
-    const std::size_t index = config.das8.size() - 1;
-    lines = [&config, index](const SimWords& statement) {
-        return ApplySimStatement(kStatements, statement, config.das8[index].settings);
-    };
+    lines = SimCardStatements(config.das8, config.das8.size() - 1, kStatements);
     return {};
 }
 

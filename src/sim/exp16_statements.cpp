@@ -84,10 +84,7 @@ std::string OpenSimExp16(const SimWords& words, SimCardsConfig& config, SimCardL
         return "an EXP-16 needs the DAS-8 base address (1 to 0xFFF8) and the input (1 to 8)";
     }
     config.exp16.push_back({*base, *input, {}});
-    const std::size_t index = config.exp16.size() - 1;
-    lines = [&config, index](const SimWords& statement) {
-        return ApplySimStatement(kStatements, statement, config.exp16[index].settings);
-    };
+    lines = SimCardStatements(config.exp16, config.exp16.size() - 1, kStatements);
     return {};
 }
 

@@ -130,9 +130,12 @@ std::string applyLine(const SimWords& words, SimMetraBusSettings& card, OpenBoar
 }  // namespace
 
 std::string OpenSimMetraBus(const SimWords& words, SimCardsConfig& config, SimCardLines& lines) {
-    const std::optional<int> base = words.size() == 2 ? SimInteger(words[1]) : std::nullopt;
-    if (!base || *base < 1 || *base > 0xFFFE) {
-        return "a MetraBus interface needs one base address from 1 to 0xFFFE";
+    constexpr int kInterfacePorts = 2;
+    std::string error;
+    const std::optional<int> base =
+        SimBaseAddress(words, "a MetraBus interface", kInterfacePorts, error);
+    if (!base) {
+        return error;
     }
     config.metraBus.push_back({*base, {}});
     const std::size_t index = config.metraBus.size() - 1;

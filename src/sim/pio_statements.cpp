@@ -6,6 +6,9 @@ namespace vtx {
 
 namespace {
 
+// The ports the card takes from its base address.
+constexpr int kPorts = 4;
+
 inline constexpr int kBitsPerPort = 8;
 inline constexpr int kAllLines = 0xFFFFFF;
 
@@ -92,15 +95,13 @@ constexpr SimStatement<SimPioSettings> kStatements[] = {
 }  // namespace
 
 std::string OpenSimPio(const SimWords& words, SimCardsConfig& config, SimCardLines& lines) {
-    const std::optional<int> base = words.size() == 2 ? SimInteger(words[1]) : std::nullopt;
-    if (!base || *base < 1 || *base > 0xFFFC) {
-        return "a PIO needs one base address from 1 to 0xFFFC";
+    std::string error;
+    const std::optional<int> base = SimBaseAddress(words, "a PIO", kPorts, error);
+    if (!base) {
+        return error;
     }
     config.pio.push_back({*base, {}});
-    const std::size_t index = config.pio.size() - 1;
-    lines = [&config, index](const SimWords& statement) {
-        return ApplySimStatement(kStatements, statement, config.pio[index].settings);
-    };
+    lines = SimCardStatements(config.pio, config.pio.size() - 1, kStatements);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "sim/sim_statements.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <sstream>
 
@@ -44,6 +46,23 @@ std::optional<std::size_t> SimNumbered(std::string_view text, int last) {
         return std::nullopt;
     }
     return static_cast<std::size_t>(*number - 1);
+}
+
+std::optional<int> SimBaseAddress(const SimWords& words, std::string_view card, int ports,
+                                  std::string& error) {
+    const int highest = 0x10000 - ports;
+    const std::optional<int> base = words.size() == 2 ? SimInteger(words[1]) : std::nullopt;
+    if (base && *base >= 1 && *base <= highest) {
+        return base;
+    }
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, highest, 16).ptr;
+    std::string hex(digits, end);
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
+    error = std::string(card) + " needs one base address from 1 to 0x" + hex;
+    return std::nullopt;
 }
 
 std::optional<SimSignal> SimSignalOf(const SimWords& words, std::size_t first) {

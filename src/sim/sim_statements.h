@@ -26,6 +26,11 @@ std::optional<std::size_t> SimNumbered(std::string_view text, int last);
 // "sine AMPLITUDE PERIOD [MID]". nullopt when they are neither.
 std::optional<SimSignal> SimSignalOf(const SimWords& words, std::size_t first);
 
+// The base address of a card line "KIND BASE" for a card of `ports` ports
+// named `card` ("a DAS-8"); nullopt with `error` giving the range otherwise.
+std::optional<int> SimBaseAddress(const SimWords& words, std::string_view card, int ports,
+                                  std::string& error);
+
 // One statement of a card kind: its first word and what it sets in the
 // card's settings; apply is false when the words do not fit.
 template <typename Settings>
@@ -47,6 +52,16 @@ std::string ApplySimStatement(const SimStatement<Settings> (&statements)[N], con
         }
     }
     return "unknown statement \"" + words[0] + "\"";
+}
+
+// The taker of the statement lines after a card line: `statements` applied
+// to the settings of card `index` of `cards`, where the card line put it.
+template <typename Cards, typename Settings, std::size_t N>
+auto SimCardStatements(Cards& cards, std::size_t index,
+                       const SimStatement<Settings> (&statements)[N]) {
+    return [&cards, index, &statements](const SimWords& words) {
+        return ApplySimStatement(statements, words, cards[index].settings);
+    };
 }
 
 }  // namespace vtx
