@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/driver_recorder.h"
 #include "platform/sim_bus.h"
 #include "shell/program_fixture.h"
 #include "support/keys.h"
@@ -46,7 +47,7 @@ std::vector<Access> loadZeroIntoAll() {
 
 // A chip whose hold registers answer from `holds` (counter n at n) through
 // the data pointer the last command loaded; every access is logged.
-class Ctm05Test : public ::testing::Test {
+class Ctm05Test : public ::testing::Test, protected testing::DriverRecorder<5> {
   protected:
     Ctm05Test() {
         card.BaseAddress = kBase;
@@ -74,30 +75,7 @@ class Ctm05Test : public ::testing::Test {
         }
     }
 
-    struct Processed {
-        int slot;
-        float reading;
-        bool delta;
-    };
-    struct Reported {
-        std::string text;
-        int kind;
-    };
-
-    Ctm05Services services() {
-        return {
-            [this](int slot, float reading, bool delta, PointValues& values) {
-                processed.push_back({slot, reading, delta});
-                values.Full += reading;
-            },
-            [this](int slot) { return intervals.at(slot); },
-            [this] { return uniform; },
-            [this](std::string_view text, int kind) {
-                reports.push_back({std::string(text), kind});
-                return escape;
-            },
-        };
-    }
+    Ctm05Services services() { return recordingServices<Ctm05Services>(); }
 
     bool pass(int n, bool demo = false) {
         const AcquisitionState state = cycleNumber(n);
@@ -119,11 +97,6 @@ class Ctm05Test : public ::testing::Test {
     Numbered<int, 5> holds{0};
     Ctm05Settings card;
     Ctm05Values values;
-    Numbered<int, 5> intervals{1};
-    double uniform = 0.0;
-    bool escape = false;
-    std::vector<Processed> processed;
-    std::vector<Reported> reports;
 };
 
 TEST_F(Ctm05Test, MaskTextAndItsBits) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/driver_recorder.h"
 #include "platform/sim_bus.h"
 #include "shell/program_fixture.h"
 #include "support/keys.h"
@@ -34,7 +35,7 @@ AcquisitionState cycleNumber(int n, bool afterWrite = false) {
 
 // A card whose registers answer from fixed bytes, and a pass that records
 // every reading handed to the point processor and every message.
-class Das8Test : public ::testing::Test {
+class Das8Test : public ::testing::Test, protected testing::DriverRecorder<das8_slot::kCount> {
   protected:
     Das8Test() {
         card.BaseAddress = kBase;
@@ -64,30 +65,7 @@ class Das8Test : public ::testing::Test {
             {});
     }
 
-    struct Processed {
-        int slot;
-        float reading;
-        bool delta;
-    };
-    struct Reported {
-        std::string text;
-        int kind;
-    };
-
-    Das8Services services() {
-        return {
-            [this](int slot, float reading, bool delta, PointValues& values) {
-                processed.push_back({slot, reading, delta});
-                values.Full += reading;
-            },
-            [this](int slot) { return intervals.at(slot); },
-            [this] { return uniform; },
-            [this](std::string_view text, int kind) {
-                reports.push_back({std::string(text), kind});
-                return escape;
-            },
-        };
-    }
+    Das8Services services() { return recordingServices<Das8Services>(); }
 
     bool pass(int n, bool demo = false, bool afterWrite = false) {
         const AcquisitionState state = cycleNumber(n, afterWrite);
@@ -106,13 +84,8 @@ class Das8Test : public ::testing::Test {
     SimBus::Mapping mapping;
     Das8Settings card;
     Das8Values values;
-    Numbered<int, das8_slot::kCount> intervals{1};
-    double uniform = 0.0;
-    bool escape = false;
     std::uint16_t count = 0;
     bool counterHigh = false;
-    std::vector<Processed> processed;
-    std::vector<Reported> reports;
 };
 
 TEST_F(Das8Test, ConversionBytesGiveTheTwelveBitReadingAndItsVolts) {
