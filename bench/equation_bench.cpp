@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "calc/translate.h"
 #include "platform/virtual_machine.h"
 #include "shell/system.h"
+#include "temp_directory.h"
 
 namespace {
 
@@ -44,7 +44,10 @@ constexpr std::array<float, 4> kValues = {71.5F, 64.25F, 12.0F, 30.5F};
 class EquationBench {
   public:
     EquationBench()
-        : home_(makeHome()), vm_(home_), machine_(vm_.machine()), system_(machine_, "") {
+        : home_(vtx::MakeTempDirectory("vantrix-eq")),
+          vm_(home_),
+          machine_(vm_.machine()),
+          system_(machine_, "") {
         system_.global.ProgramDir = "C:\\";
         system_.settings.Das8.count = 1;
         system_.cards.Das8.recreate(1);
@@ -60,8 +63,10 @@ class EquationBench {
         system_.cards.Acquisition.Gaps.Fill(1);
     }
     ~EquationBench() {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
+        if (!home_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(home_, ignored);
+        }
     }
     EquationBench(const EquationBench&) = delete;
     EquationBench& operator=(const EquationBench&) = delete;
@@ -76,14 +81,6 @@ class EquationBench {
     }
 
   private:
-    static std::filesystem::path makeHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrix-eq-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            return std::filesystem::temp_directory_path();
-        }
-        return pattern;
-    }
-
     std::filesystem::path home_;
     vtx::VirtualMachine vm_;
     vtx::Machine machine_;

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 
+#include "temp_directory.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -35,12 +37,10 @@ constexpr unsigned short kColumns = 80;
 // leaves the build's own copy as it was.
 class ScratchHome {
   public:
-    ScratchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrix-bench-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
+    ScratchHome() : path_(vtx::MakeTempDirectory("vantrix-bench")) {
+        if (path_.empty()) {
             return;
         }
-        path_ = pattern;
         std::error_code error;
         std::filesystem::copy(VANTRIX_SAMPLE_HOME, path_, std::filesystem::copy_options::recursive,
                               error);
