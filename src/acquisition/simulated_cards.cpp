@@ -16,6 +16,26 @@ namespace vtx {
 
 namespace {
 
+// One card's setup section, read before the cards are loaded: the simulated
+// cards go onto the bus first, so their places come from the sections.
+class SetupFields {
+  public:
+    SetupFields(System& system, std::string_view section, int card) {
+        constexpr std::string_view kReadTrimmed = "Y";
+        LoadSection(system, section, texts_, std::to_string(card), kReadTrimmed);
+    }
+
+    std::string text(int field) const {
+        const auto index = static_cast<std::size_t>(field);
+        return index < texts_.size() ? texts_[index] : std::string();
+    }
+    double number(int field) const { return ParseNumber(text(field)).value_or(0.0); }
+    int whole(int field) const { return static_cast<int>(std::nearbyint(number(field))); }
+
+  private:
+    FieldTexts texts_;
+};
+
 // Fields of the MetraBus board sections that place a board.
 struct BoardPlaceFields {
     std::string_view section;
@@ -24,46 +44,27 @@ struct BoardPlaceFields {
     int busAddress;
 };
 
-// The boards' places come from their setup sections: the simulated cards go
-// onto the bus before the boards are loaded.
 std::vector<SimMetraBusBoardPlace> boardPlaces(System& system, const BoardPlaceFields& fields) {
-    constexpr std::string_view kReadTrimmed = "Y";
     std::vector<SimMetraBusBoardPlace> places;
     for (int board = 1; board <= fields.count; ++board) {
-        FieldTexts texts;
-        LoadSection(system, fields.section, texts, std::to_string(board), kReadTrimmed);
-        const auto number = [&texts](int field) {
-            const std::size_t index = static_cast<std::size_t>(field);
-            return index < texts.size()
-                       ? static_cast<int>(std::nearbyint(ParseNumber(texts[index]).value_or(0.0)))
-                       : 0;
-        };
-        places.push_back({number(fields.interfaceCard), number(fields.busAddress)});
+        const SetupFields setup(system, fields.section, board);
+        places.push_back({setup.whole(fields.interfaceCard), setup.whole(fields.busAddress)});
     }
     return places;
 }
 
-// The EXP-16s' places come from their "ExpIn" sections in the same way:
-// 3 gain, 4 DAS-8 input, 5-6 thermocouple channels, 7 type letter.
+// "ExpIn": 3 gain, 4 DAS-8 input, 5-6 thermocouple channels, 7 type letter.
 std::vector<SimExp16Place> exp16Places(System& system) {
-    constexpr std::string_view kReadTrimmed = "Y";
     std::vector<SimExp16Place> places;
     const GeneralSettings& settings = system.settings;
     if (settings.Das8.count < 1) {
         return places;
     }
     for (int card = 1; card <= settings.Exp16Count; ++card) {
-        FieldTexts texts;
-        LoadSection(system, "ExpIn", texts, std::to_string(card), kReadTrimmed);
-        const auto text = [&texts](int field) {
-            const std::size_t index = static_cast<std::size_t>(field);
-            return index < texts.size() ? texts[index] : std::string();
-        };
-        const auto number = [&text](int field) { return ParseNumber(text(field)).value_or(0.0); };
-        const double gain = text(3) == "1,000" ? 1000.0 : number(3);
-        places.push_back({settings.Das8.baseAddress(1), static_cast<int>(std::nearbyint(number(4))),
-                          text(7), gain, static_cast<int>(std::nearbyint(number(5))),
-                          static_cast<int>(std::nearbyint(number(6)))});
+        const SetupFields setup(system, "ExpIn", card);
+        const double gain = setup.text(3) == "1,000" ? 1000.0 : setup.number(3);
+        places.push_back({settings.Das8.baseAddress(1), setup.whole(4), setup.text(7), gain,
+                          setup.whole(5), setup.whole(6)});
     }
     return places;
 }

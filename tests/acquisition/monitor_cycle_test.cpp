@@ -4,40 +4,19 @@
 
 #include "acquisition/background_tick.h"
 
+#include "acquisition/one_das8_fixture.h"
 #include "shell/monitor_switch.h"
-#include "shell/program_fixture.h"
-#include "sim/das8_card.h"
 
 namespace vtx {
 namespace {
 
-constexpr int kBase = 768;
 // One step of the 12-bit converter over its 10 V span.
 constexpr float kVoltsPerStep = 10.0F / 4096.0F;
 
 // One DAS-8 on the simulated bus, real mode, analog slots 1 to 3.
-class MonitorCycleTest : public testing::ProgramFixture {
+class MonitorCycleTest : public testing::OneDas8Fixture {
   protected:
-    MonitorCycleTest()
-        : machine_(vm().machine()),
-          system_(machine_, ""),
-          card_(vm().bus, vm().clock, kBase, SimDas8Settings{}) {
-        std::filesystem::create_directory(home() / "DATA1");
-        system_.global.DataDir = "C:\\DATA1\\";
-        system_.settings.AcquisitionInterval = 20;
-        system_.settings.DiskWriteInterval = 60;
-        system_.settings.Das8.count = 1;
-        system_.settings.Das8.baseAddress(1) = kBase;
-        system_.cards.Das8.recreate(1);
-        Das8Settings& settings = system_.cards.Das8.at(1).settings;
-        settings.BaseAddress = kBase;
-        settings.StartChannel = 1;
-        settings.EndChannel = 3;
-    }
-
-    Machine machine_;
-    System system_;
-    SimDas8 card_;
+    MonitorCycleTest() : OneDas8Fixture(3) {}
 };
 
 TEST_F(MonitorCycleTest, ACycleReadsTheSimulatedCardIntoThePointValues) {

@@ -13,9 +13,8 @@
 
 #include "acquisition/background_tick.h"
 #include "acquisition/monitor_cycle.h"
+#include "acquisition/one_das8_fixture.h"
 #include "shell/monitor_switch.h"
-#include "shell/program_fixture.h"
-#include "sim/das8_card.h"
 #include "storage/record_text.h"
 #include "support/keys.h"
 
@@ -23,8 +22,6 @@ namespace vtx {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kBase = 768;
 
 // What an index entry names, without its record number's line end.
 struct Entry {
@@ -42,23 +39,9 @@ std::ostream& operator<<(std::ostream& out, const Entry& entry) {
 
 // One DAS-8 on the simulated bus, real mode, monitoring every 20 s and a
 // data-file write every 60 s; every message box is answered with Esc.
-class MonitorScheduleTest : public testing::ProgramFixture {
+class MonitorScheduleTest : public testing::OneDas8Fixture {
   protected:
-    MonitorScheduleTest()
-        : machine_(vm().machine()),
-          system_(machine_, ""),
-          card_(vm().bus, vm().clock, kBase, SimDas8Settings{}) {
-        std::filesystem::create_directory(home() / "DATA1");
-        system_.global.DataDir = "C:\\DATA1\\";
-        system_.settings.AcquisitionInterval = 20;
-        system_.settings.DiskWriteInterval = 60;
-        system_.settings.Das8.count = 1;
-        system_.settings.Das8.baseAddress(1) = kBase;
-        system_.cards.Das8.recreate(1);
-        Das8Settings& settings = system_.cards.Das8.at(1).settings;
-        settings.BaseAddress = kBase;
-        settings.StartChannel = 1;
-        settings.EndChannel = 1;
+    MonitorScheduleTest() : OneDas8Fixture(1) {
         vm().keyboard.setPollHook([this](std::chrono::milliseconds) -> std::optional<std::string> {
             ++messagePolls_;
             return std::string(1, key::kEsc);
@@ -94,9 +77,6 @@ class MonitorScheduleTest : public testing::ProgramFixture {
         return entries;
     }
 
-    Machine machine_;
-    System system_;
-    SimDas8 card_;
     int messagePolls_ = 0;
 };
 
