@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "app/program.h"
 #include "every_card_installation.h"
 #include "platform/virtual_machine.h"
-#include "shell/program.h"
 #include "temp_directory.h"
 
 namespace {

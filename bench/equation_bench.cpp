@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
+#include "app/system.h"
 #include "calc/evaluate.h"
 #include "calc/resultants.h"
 #include "calc/translate.h"
 #include "platform/virtual_machine.h"
-#include "shell/system.h"
 #include "temp_directory.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/init.h"
+#include "app/program.h"
 #include "frontend/command_line.h"
 #include "frontend/headless/script.h"
 #include "frontend/headless/script_runner.h"
-#include "frontend/init.h"
 #include "frontend/terminal/terminal.h"
 #include "platform/host_port_bus.h"
 #include "platform/virtual_machine.h"
-#include "shell/program.h"
 
 namespace {
 

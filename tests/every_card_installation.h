@@ -18,16 +18,16 @@
 #include <string_view>
 #include <vector>
 
-#include "acquisition/background_tick.h"
 #include "acquisition/card_loader.h"
-#include "acquisition/point_records.h"
+#include "app/background_tick.h"
+#include "app/monitor_switch.h"
+#include "app/program_end.h"
+#include "app/system.h"
 #include "calc/resultants.h"
-#include "forms/config_store.h"
-#include "forms/demo_status.h"
+#include "config/config_store.h"
+#include "config/demo_status.h"
+#include "config/point_records.h"
 #include "platform/virtual_machine.h"
-#include "shell/monitor_switch.h"
-#include "shell/program_end.h"
-#include "shell/system.h"
 #include "support/keys.h"
 
 namespace vtx::testing {

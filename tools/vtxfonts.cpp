@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "display/graph_font.h"
+#include "formats/graph_font.h"
 
 namespace {
 

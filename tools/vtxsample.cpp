@@ -17,14 +17,14 @@
 
 #include "acquisition/card_loader.h"
 #include "acquisition/card_tables.h"
-#include "acquisition/point_records.h"
+#include "app/program_end.h"
+#include "app/system.h"
 #include "calc/resultants.h"
-#include "forms/config_store.h"
-#include "forms/demo_status.h"
-#include "forms/general_information.h"
+#include "config/config_store.h"
+#include "config/demo_status.h"
+#include "config/general_information.h"
+#include "config/point_records.h"
 #include "platform/virtual_machine.h"
-#include "shell/program_end.h"
-#include "shell/system.h"
 
 namespace {
 

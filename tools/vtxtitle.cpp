@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "display/graph_font.h"
-#include "display/pcx_writer.h"
+#include "formats/graph_font.h"
+#include "formats/pcx_writer.h"
 #include "platform/graphics.h"
 
 namespace {

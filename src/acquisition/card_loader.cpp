@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
-#include "acquisition/ctm05.h"
+#include "acquisition/drivers/ctm05.h"
+#include "acquisition/drivers/thermocouple.h"
 #include "acquisition/simulated_cards.h"
-#include "acquisition/thermocouple.h"
+#include "app/system.h"
 #include "calc/resultants.h"
-#include "display/screen_library.h"
-#include "forms/config_store.h"
-#include "forms/field_codec.h"
-#include "forms/general_information.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
+#include "config/config_store.h"
+#include "config/general_information.h"
+#include "formats/field_codec.h"
+#include "formats/screen_library.h"
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
 #include "support/strings.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -3,13 +3,13 @@
 #include <random>
 
 #include "acquisition/card_tables.h"
-#include "acquisition/ctm05.h"
-#include "acquisition/das8.h"
-#include "acquisition/exp16.h"
-#include "acquisition/metrabus.h"
-#include "acquisition/monitor_cycle.h"
+#include "acquisition/drivers/ctm05.h"
+#include "acquisition/drivers/das8.h"
+#include "acquisition/drivers/exp16.h"
+#include "acquisition/drivers/metrabus.h"
 #include "acquisition/point_processor.h"
-#include "shell/system.h"
+#include "app/monitor_cycle.h"
+#include "app/system.h"
 #include "storage/data_files.h"
 
 namespace vtx {

@@ -1,8 +1,8 @@
 #include "acquisition/card_reset.h"
 
-#include "acquisition/das8.h"
-#include "acquisition/pio.h"
-#include "shell/system.h"
+#include "acquisition/drivers/das8.h"
+#include "acquisition/drivers/pio.h"
+#include "app/system.h"
 
 namespace vtx {
 

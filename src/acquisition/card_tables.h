@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "acquisition/acquisition_state.h"
-#include "acquisition/card_settings.h"
-#include "acquisition/das8_settings.h"
-#include "acquisition/exp16.h"
-#include "acquisition/metrabus.h"
-#include "acquisition/point_parameters.h"
+#include "acquisition/drivers/card_settings.h"
+#include "acquisition/drivers/das8_settings.h"
+#include "acquisition/drivers/exp16.h"
+#include "acquisition/drivers/metrabus.h"
 #include "acquisition/point_processor.h"
-#include "acquisition/point_records.h"
-#include "forms/general_settings.h"
+#include "config/general_settings.h"
+#include "config/point_parameters.h"
+#include "config/point_records.h"
 
 namespace vtx {
 

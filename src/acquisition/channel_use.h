@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "acquisition/card_tables.h"
-#include "forms/general_settings.h"
+#include "config/general_settings.h"
 
 namespace vtx {
 

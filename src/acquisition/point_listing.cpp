@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "acquisition/point_records.h"
-#include "shell/global_state.h"
+#include "config/point_records.h"
+#include "support/global_state.h"
 #include "support/number_text.h"
 #include "support/strings.h"
 

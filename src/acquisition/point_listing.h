@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/point_parameters.h"
+#include "config/point_parameters.h"
 
 namespace vtx {
 

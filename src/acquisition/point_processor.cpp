@@ -1,6 +1,6 @@
 #include "acquisition/point_processor.h"
 
-#include "shell/error_log.h"
+#include "support/error_log.h"
 
 #include <algorithm>
 #include <array>
@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/point_records.h"
-#include "shell/monitor_switch.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
+#include "app/monitor_switch.h"
+#include "app/system.h"
+#include "config/point_records.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "acquisition/acquisition_state.h"
-#include "acquisition/point_parameters.h"
+#include "config/point_parameters.h"
 
 namespace vtx {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/thermocouple.h"
-#include "forms/config_store.h"
-#include "forms/field_codec.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
+#include "acquisition/drivers/thermocouple.h"
+#include "app/system.h"
+#include "config/config_store.h"
+#include "formats/field_codec.h"
 #include "sim/sim_cards.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
+#include "app/monitor_switch.h"
+#include "app/system.h"
 #include "calc/message_interval.h"
 #include "calc/translate.h"
-#include "forms/config_store.h"
-#include "shell/monitor_switch.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
+#include "config/config_store.h"
 #include "support/dates.h"
 #include "support/number_text.h"
 #include "support/strings.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/card_settings.h"
+#include "acquisition/drivers/card_settings.h"
 #include "calc/evaluate.h"
 #include "calc/value_reference.h"
-#include "forms/field_codec.h"
+#include "formats/field_codec.h"
 
 namespace vtx {
 

@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "acquisition/card_tables.h"
+#include "app/system.h"
 #include "calc/equation.h"
 #include "calc/evaluate.h"
 #include "calc/resultants.h"
 #include "calc/value_reference.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
 #include "support/number_text.h"
 #include "support/strings.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

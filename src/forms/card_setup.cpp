@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/system.h"
 #include "forms/form_run.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

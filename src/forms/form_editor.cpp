@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "forms/field_codec.h"
-#include "shell/system.h"
+#include "app/system.h"
+#include "formats/field_codec.h"
 #include "support/dates.h"
 #include "support/keys.h"
 #include "support/number_text.h"

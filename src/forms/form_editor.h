@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/form_definition.h"
-#include "forms/help_box.h"
+#include "formats/form_definition.h"
+#include "ui/help_box.h"
 
 namespace vtx {
 

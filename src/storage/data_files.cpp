@@ -1,11 +1,11 @@
 #include "storage/data_files.h"
 
 #include "acquisition/channel_use.h"
-#include "shell/show_message.h"
-#include "shell/system.h"
+#include "app/system.h"
 #include "storage/record_layout.h"
 #include "storage/record_text.h"
 #include "support/messages/message_table.h"
+#include "ui/show_message.h"
 
 namespace vtx {
 

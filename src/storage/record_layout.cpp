@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "acquisition/point_records.h"
+#include "config/point_records.h"
 
 namespace vtx {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "../shell/program_fixture.h"
 #include "acquisition/channel_use.h"
+#include "app/program_fixture.h"
 
 namespace vtx {
 namespace {

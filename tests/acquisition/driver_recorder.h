@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "acquisition/card_settings.h"
+#include "acquisition/drivers/card_settings.h"
 #include "acquisition/point_processor.h"
 
 namespace vtx::testing {

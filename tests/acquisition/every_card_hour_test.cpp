@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "every_card_installation.h"
 #include "frontend/headless/script_runner.h"
-#include "shell/program.h"
 #include "temp_directory.h"
 
 namespace vtx::testing {

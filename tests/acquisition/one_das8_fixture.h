@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "shell/program_fixture.h"
-#include "shell/system.h"
+#include "app/program_fixture.h"
+#include "app/system.h"
 #include "sim/das8_card.h"
 
 namespace vtx::testing {

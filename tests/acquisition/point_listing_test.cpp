@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/point_records.h"
-#include "shell/global_state.h"
+#include "config/point_records.h"
+#include "support/global_state.h"
 
 namespace vtx {
 namespace {

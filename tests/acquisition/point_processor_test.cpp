@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/point_records.h"
-#include "shell/program_fixture.h"
+#include "app/program_fixture.h"
+#include "config/point_records.h"
 #include "support/dates.h"
 #include "support/strings.h"
 

@@ -1,7 +1,7 @@
 #include "acquisition/simulated_cards.h"
 
-#include "forms/config_store.h"
-#include "shell/program_fixture.h"
+#include "app/program_fixture.h"
+#include "config/config_store.h"
 
 namespace vtx {
 namespace {

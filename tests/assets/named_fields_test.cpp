@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "forms/form_definition.h"
-#include "forms/section_table.h"
+#include "formats/form_definition.h"
+#include "formats/section_table.h"
 
 namespace vtx {
 namespace {

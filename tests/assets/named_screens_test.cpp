@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/screen_library.h"
+#include "formats/screen_library.h"
 
 namespace vtx {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "display/screen_library.h"
-#include "forms/form_definition.h"
-#include "forms/form_source.h"
-#include "forms/section_table.h"
+#include "formats/form_definition.h"
+#include "formats/form_source.h"
+#include "formats/screen_library.h"
+#include "formats/section_table.h"
 
 namespace vtx {
 namespace {

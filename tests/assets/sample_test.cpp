@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/point_records.h"
-#include "forms/config_store.h"
-#include "forms/demo_status.h"
+#include "app/system.h"
+#include "config/config_store.h"
+#include "config/demo_status.h"
+#include "config/point_records.h"
 #include "platform/virtual_machine.h"
-#include "shell/system.h"
 #include "temp_directory.h"
 
 namespace vtx {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
 #include "platform/graphics.h"
-#include "support/pcx.h"
 
 namespace vtx {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/config_store.h"
-#include "shell/program_fixture.h"
-#include "shell/system.h"
+#include "app/program_fixture.h"
+#include "app/system.h"
+#include "config/config_store.h"
 
 namespace vtx {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
+#include "app/program_fixture.h"
+#include "app/system.h"
 #include "calc/resultants.h"
-#include "shell/program_fixture.h"
-#include "shell/system.h"
 
 namespace vtx {
 namespace {

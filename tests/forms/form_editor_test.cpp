@@ -1,8 +1,8 @@
 #include "forms/form_editor.h"
 
-#include "forms/field_codec.h"
+#include "formats/field_codec.h"
 
-#include "shell/program_fixture.h"
+#include "app/program_fixture.h"
 #include "support/keys.h"
 
 namespace vtx {

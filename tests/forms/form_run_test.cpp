@@ -1,7 +1,7 @@
 #include "forms/form_run.h"
 
-#include "forms/config_store.h"
-#include "shell/program_fixture.h"
+#include "app/program_fixture.h"
+#include "config/config_store.h"
 #include "support/keys.h"
 #include "support/strings.h"
 

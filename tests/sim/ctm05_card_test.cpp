@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "acquisition/ctm05.h"
+#include "acquisition/drivers/ctm05.h"
 
 namespace vtx {
 namespace {

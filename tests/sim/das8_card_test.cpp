@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "acquisition/das8.h"
+#include "acquisition/drivers/das8.h"
 
 namespace vtx {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "acquisition/exp16.h"
-#include "acquisition/thermocouple.h"
+#include "acquisition/drivers/exp16.h"
+#include "acquisition/drivers/thermocouple.h"
 
 namespace vtx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/metrabus.h"
+#include "acquisition/drivers/metrabus.h"
 
 namespace vtx {
 namespace {

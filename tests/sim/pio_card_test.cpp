@@ -5,7 +5,7 @@
 #include <array>
 #include <chrono>
 
-#include "acquisition/pio.h"
+#include "acquisition/drivers/pio.h"
 
 namespace vtx {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/month_dir.h"
-#include "shell/program_fixture.h"
-#include "shell/system.h"
+#include "app/program_fixture.h"
+#include "app/system.h"
 #include "storage/data_files.h"
 #include "storage/index_file.h"
+#include "storage/month_dir.h"
 #include "storage/record_layout.h"
 #include "storage/record_text.h"
 #include "temp_directory.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/month_dir.h"
-#include "shell/program_fixture.h"
-#include "shell/system.h"
+#include "app/program_fixture.h"
+#include "app/system.h"
+#include "storage/month_dir.h"
 #include "storage/record_text.h"
 
 namespace vtx {

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "acquisition/monitor_cycle.h"
+#include "app/monitor_cycle.h"
+#include "app/program.h"
 #include "frontend/headless/script.h"
 #include "frontend/headless/script_runner.h"
 #include "platform/virtual_machine.h"
-#include "shell/program.h"
 #include "temp_directory.h"
 
 namespace vtx {

@@ -1,0 +1,286 @@
+#include "app/background_tick.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "acquisition/card_passes.h"
+#include "acquisition/card_tables.h"
+#include "acquisition/drivers/pio.h"
+#include "app/end_program.h"
+#include "app/monitor_cycle.h"
+#include "app/monitor_switch.h"
+#include "app/system.h"
+#include "support/dates.h"
+#include "support/keys.h"
+#include "support/messages/message_table.h"
+#include "support/screen_services.h"
+#include "support/status_line.h"
+#include "ui/show_message.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr int kStatusRow = 25;
+constexpr int kMonitorColumn = 9;
+constexpr int kControlColumn = 22;
+constexpr int kBackground = 0x30;  // black on cyan
+constexpr int kField = 0x70;       // black on grey
+constexpr int kOn = 0x47;          // white on red
+
+// Extended key codes the tick answers wherever it is called.
+constexpr int kF10 = 68;
+constexpr int kMonitorOn = 94;        // Ctrl+F1
+constexpr int kMonitorOff = 95;       // Ctrl+F2
+constexpr int kControlsOn = 96;       // Ctrl+F3
+constexpr int kControlsOff = 97;      // Ctrl+F4
+constexpr int kSuspendControls = 98;  // Ctrl+F5
+constexpr int kResumeControls = 99;   // Ctrl+F6
+// Alt+S, Alt+D, Alt+C, Alt+R, Alt+U: the menus of the menu bar.
+constexpr std::array<int, 5> kMenuHotKeys = {31, 32, 46, 19, 22};
+
+// The value-set title of the Control Operation Table form, centred on
+// column 44 of the status line over 36 cleared columns from column 26.
+constexpr int kTitleColumn = 26;
+constexpr int kTitleWidth = 36;
+constexpr int kTitleCentre = 44;
+
+bool controlsRunning(const System& system) {
+    return system.ControlState == "Y" || system.ControlState == "S";
+}
+
+std::int32_t timeOfDay(const System& system) {
+    return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
+}
+
+// Sleeps until the clock's second changes, so that a cycle started by hand
+// begins on a whole second as the scheduled ones do.
+void waitForNextSecond(System& system) {
+    Clock& clock = system.machine.clock;
+    const std::int32_t start = timeOfDay(system);
+    while (timeOfDay(system) == start) {
+        const int hundredths = clock.now().hundredths;
+        clock.sleep(std::chrono::milliseconds(std::max(10, (100 - hundredths) * 10)));
+    }
+}
+
+void drawStatusLineKeepingCursor(System& system) {
+    TextScreen& screen = system.machine.screen;
+    const int row = screen.cursorRow();
+    const int column = screen.cursorCol();
+    DrawStatusLine(system);
+    screen.setCursor(row, column);
+}
+
+void runImmediateCycle(System& system) {
+    waitForNextSecond(system);
+    RearmCtm05Cards(system, true);
+    const std::int32_t now = timeOfDay(system);
+    TickState& tick = system.tick;
+    tick.LastCycleTime = now;
+    tick.NextWriteTime = now + system.settings.DiskWriteInterval;
+    tick.InCycle = true;
+    RunAcquisitionCycle(system, tick.NextWriteTime);
+    tick.InCycle = false;
+}
+
+void showSuspension(System& system, std::string_view text, int attribute) {
+    TextScreen& screen = system.machine.screen;
+    if (system.Monitoring) {
+        WriteAt(screen, text, kStatusRow, kMonitorColumn, attribute);
+    }
+    if (system.ControlState == "Y") {
+        WriteAt(screen, text, kStatusRow, kControlColumn, attribute);
+    }
+}
+
+// A menu command suspends the cycles for a second after each request, so
+// that the command's own screen work is not interrupted by a cycle.
+void updateSuspension(System& system, std::int32_t now) {
+    TickState& tick = system.tick;
+    if (tick.SuspendState == suspend_state::kRequested) {
+        if (system.Monitoring || system.ControlState == "Y") {
+            tick.ResumeTime = now + 1;
+            showSuspension(system, "SUSP", kField);
+            tick.SuspendState = suspend_state::kSuspended;
+        } else {
+            tick.SuspendState = suspend_state::kNormal;
+        }
+    } else if (tick.SuspendState == suspend_state::kSuspended && now > tick.ResumeTime) {
+        tick.SuspendState = suspend_state::kNormal;
+        showSuspension(system, " ON ", kOn);
+    }
+}
+
+// The control engine joins between the set-up and the read of the PIO
+// cards, so that it works on the bits of the previous cycle.
+void runControlAndPioStep(System& system) {
+    if (!CyclesWanted(system)) {
+        return;
+    }
+    CardRows<PioCard>& pio = system.cards.Pio;
+    TickState& tick = system.tick;
+    if (pio.count() > 0 && tick.PioSetupRequest) {
+        SetUpPioPorts(system.machine.bus, system.settings.DemoMode, pio);
+        tick.PioSetupRequest = false;
+    }
+    if (pio.count() > 0) {
+        ReadPioCards(system.machine.bus, system.settings.DemoMode, pio, SystemPioServices(system));
+    }
+}
+
+bool cycleDue(const System& system, int interval, std::string_view mode, std::int32_t now) {
+    return CyclesWanted(system) && (mode == "ON" || mode == "Graph") && !system.tick.InCycle &&
+           system.tick.LastCycleTime + interval <= now;
+}
+
+void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
+    TickState& tick = system.tick;
+    if (now >= kSecondsPerDay) {
+        now -= kSecondsPerDay;
+    }
+    tick.InCycle = true;
+    runControlAndPioStep(system);
+    if (tick.SuspendState != suspend_state::kSuspended) {
+        RunAcquisitionCycle(system, tick.NextWriteTime);
+    }
+    tick.InCycle = false;
+    tick.LastCycleTime = now;
+    tick.NewValues = true;
+    if (system.ControlState == "N") {
+        key = key::extended(kSuspendControls);
+        system.ControlState = "Y";
+    }
+}
+
+void toggleValueSet(System& system) {
+    TickState& tick = system.tick;
+    if (tick.DisplayKind != 1 && tick.DisplayKind != 2) {
+        return;
+    }
+    tick.ShowControlPointValues = !tick.ShowControlPointValues;
+    const std::string_view title = tick.ShowControlPointValues
+                                       ? "CTRL PT VALUES <F10=Output Values>"
+                                       : "OUTPUT VALUES <F10=Ctrl Pt Values>";
+    TextScreen& screen = system.machine.screen;
+    WriteAt(screen, std::string(kTitleWidth, ' '), kStatusRow, kTitleColumn, kBackground);
+    WriteAt(screen, title, kStatusRow, kTitleCentre - static_cast<int>(title.size()) / 2,
+            kBackground);
+}
+
+std::string screenMessage(int number) {
+    return MessageText(MessageModule::Screen2, number);
+}
+
+void switchMonitoringOn(System& system) {
+    if (system.GenInfEdited) {
+        ShowMessage(system, screenMessage(23) + " " + screenMessage(31), message_kind::kNotice);
+    } else if (!system.Monitoring) {
+        SwitchMonitorControl(system, "Y", "");
+    }
+}
+
+void switchControlsOn(System& system) {
+    if (system.GenInfEdited) {
+        ShowMessage(system, screenMessage(24), message_kind::kNotice);
+    } else if (system.ControlState != "Y") {
+        SwitchMonitorControl(system, "", "Y");
+    }
+}
+
+void handleExtendedKey(System& system, std::string& key) {
+    const int code = key::scanCode(key);
+    TickState& tick = system.tick;
+    switch (code) {
+        case kF10:
+            toggleValueSet(system);
+            return;
+        case kMonitorOn:
+            switchMonitoringOn(system);
+            return;
+        case kMonitorOff:
+            if (system.Monitoring) {
+                SwitchMonitorControl(system, "N", "");
+            }
+            return;
+        case kControlsOn:
+            switchControlsOn(system);
+            return;
+        case kControlsOff:
+            if (controlsRunning(system)) {
+                SwitchMonitorControl(system, "", "N");
+            }
+            return;
+        case kSuspendControls:
+            tick.ControlSuspendRequested = system.ControlState == "Y";
+            return;
+        case kResumeControls:
+            tick.ControlResumeRequested =
+                system.ControlState == "S" && tick.ControlSuspendRequested;
+            return;
+        default:
+            break;
+    }
+    // With a pull-down open the menu bar has taken the hot key itself.
+    if (!system.menuEngine.pullDownOpen &&
+        std::find(kMenuHotKeys.begin(), kMenuHotKeys.end(), code) != kMenuHotKeys.end()) {
+        system.PendingMenuKey = code;
+        key = std::string(1, key::kEsc);
+    }
+}
+
+// The date and time on row 25, at most once a second.
+void showClock(System& system, std::string_view mode, std::int32_t now) {
+    const DateTime today = system.machine.clock.now();
+    const std::string date = DateTextLong(today);
+    if (now == system.lastClockDisplay && mode != "SetTme" && date == system.lastDateShown) {
+        return;
+    }
+    if (mode == "Graph") {
+        return;
+    }
+    DrawStatusClock(system);
+    system.lastClockDisplay = now;
+    system.lastDateShown = date;
+}
+
+}  // namespace
+
+void BackgroundTick(System& system, int interval, std::string_view mode, std::string& key) {
+    std::int32_t now = timeOfDay(system);
+    if (mode == "Mon") {
+        drawStatusLineKeepingCursor(system);
+    }
+    if (mode == "Immed") {
+        runImmediateCycle(system);
+        return;
+    }
+    if (mode == "RealCTM") {
+        waitForNextSecond(system);
+        RearmCtm05Cards(system, true);
+        return;
+    }
+    if (system.global.CommandLine.find("/NKS") == std::string::npos) {
+        updateSuspension(system, now);
+    }
+    TickState& tick = system.tick;
+    if (tick.LastCycleTime == TickState::kNoCycleYet) {
+        tick.LastCycleTime = now;
+    }
+    if (now < tick.LastCycleTime) {
+        now += kSecondsPerDay;
+    }
+    if (cycleDue(system, interval, mode, now)) {
+        runScheduledCycle(system, now, key);
+    }
+    if (key::isExtended(key)) {
+        handleExtendedKey(system, key);
+    } else if (key.size() == 1 && key[0] == key::kCtrlC) {
+        EndProgram(system);
+    }
+    showClock(system, mode, timeOfDay(system));
+}
+
+}  // namespace vtx

@@ -1,0 +1,55 @@
+#include "storage/month_dir.h"
+
+#include "app/end_program.h"
+#include "app/monitor_switch.h"
+#include "app/system.h"
+#include "support/dates.h"
+#include "support/messages/message_table.h"
+#include "ui/show_message.h"
+
+namespace vtx {
+
+namespace {
+
+// Whether the directory is there, made now when it was not. Within one
+// acquisition cycle a directory once found is not looked for again.
+bool monthDirReady(System& system, const std::string& dir) {
+    if (dir == system.confirmedMonthDir) {
+        return true;
+    }
+    FileServices& files = system.files;
+    if (files.CountDirs(dir) == 0 && !files.MakeDir(dir)) {
+        return false;
+    }
+    system.confirmedMonthDir = dir;
+    return true;
+}
+
+}  // namespace
+
+void ResolveMonthDir(System& system) {
+    GlobalState& global = system.global;
+    const DateTime today = system.machine.clock.now();
+    const std::string date = DateTextLong(today);  // mm-dd-yyyy
+    const std::string yy = date.substr(8, 2);
+    const std::string mm = date.substr(0, 2);
+    global.TodayCode = yy + mm + "mo";
+    global.TodayText = mm + "/" + date.substr(3, 2) + "/" + yy;
+    global.MonthDir = global.DataDir + "ym" + yy + mm;
+    if (!monthDirReady(system, global.MonthDir)) {
+        ShowMessage(system,
+                    MessageText(MessageModule::Acquire, 6) + global.MonthDir +
+                        MessageText(MessageModule::Acquire, 7),
+                    message_kind::kNotice);
+        if (global.ReplyFlag == "Y") {
+            EndProgram(system);
+        }
+        global.MonthDir = "C:";
+        if (system.files.DriveValid('C')) {
+            SwitchMonitorControl(system, "N", "");
+        }
+    }
+    global.MonthDir += "\\";
+}
+
+}  // namespace vtx

@@ -1,0 +1,92 @@
+#include "ui/help_screens.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/background_tick.h"
+#include "app/system.h"
+#include "formats/screen_library.h"
+#include "support/screen_services.h"
+#include "support/strings.h"
+#include "support/time_services.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kHelpScreens = {"HELPKEYS", "HELPOPS",  "HELPEQU",
+                                                          "HELPFNC1", "HELPFNC2", "HELPCMD"};
+constexpr int kInstallLineLength = 20;
+constexpr int kInstallAttribute = 0x38;
+constexpr int kClosingPauseTicks = 4;
+
+std::string libraryPath(const System& system) {
+    return system.global.ProgramDir + "ScrLib.QSL";
+}
+
+// The second line of "Install", up to 20 characters; blanks when missing.
+std::string installLine(System& system) {
+    FileServices& files = system.files;
+    std::string line(kInstallLineLength, ' ');
+    const int handle = files.OpenFile(system.global.ProgramDir + "Install");
+    if (handle < 0) {
+        return line;
+    }
+    std::string first;
+    std::string second;
+    if (files.ReadLine(handle, first) && files.ReadLine(handle, second)) {
+        line = PadRight(second.substr(0, kInstallLineLength), kInstallLineLength);
+    }
+    files.CloseFile(handle);
+    return line;
+}
+
+void waitForKeyOrButton(System& system) {
+    Machine& machine = system.machine;
+    machine.mouse.takePresses(Mouse::kLeft);
+    while (true) {
+        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
+        if (!key.empty() || machine.mouse.takePresses(Mouse::kLeft).count > 0) {
+            return;
+        }
+    }
+}
+
+// Shows a screen over the backdrop, waits, and puts the desktop back. Without
+// the program's screen library there is nothing to show and nothing to wait for.
+void showOverBackdrop(System& system, std::string_view name, bool withInstallLine) {
+    TextScreen& screen = system.machine.screen;
+    const bool cursorWasVisible = screen.cursorVisible();
+    screen.setCursorVisible(false);
+    const SavedRect saved = SaveRect(screen, 2, 1, 24, TextScreen::kColumns);
+    const int colourFlag = system.global.BlackAndWhite;
+    const int backdrop = ShowLibraryScreen(system, libraryPath(system), "MenuCls", colourFlag,
+                                           library_option::kNoShadow);
+    if (backdrop == library_result::kMissing) {
+        screen.setCursorVisible(cursorWasVisible);
+        return;
+    }
+    ShowLibraryScreen(system, libraryPath(system), name, colourFlag, library_option::kKeepMode);
+    if (withInstallLine) {
+        WriteAt(screen, installLine(system), 13, 34, kInstallAttribute);
+    }
+    waitForKeyOrButton(system);
+    PauseTicks(system.machine.clock, kClosingPauseTicks);
+    RestoreRect(screen, saved);
+    screen.setCursorVisible(cursorWasVisible);
+}
+
+}  // namespace
+
+void ShowHelpScreen(System& system, int item) {
+    if (item >= 1 && item <= static_cast<int>(kHelpScreens.size())) {
+        showOverBackdrop(system, kHelpScreens[static_cast<std::size_t>(item - 1)], false);
+    }
+}
+
+void ShowAboutScreen(System& system) {
+    showOverBackdrop(system, "ABOUT2", true);
+}
+
+}  // namespace vtx
