@@ -77,7 +77,7 @@ void monitoringCycle(benchmark::State& state, bool writes) {
     }
     state.counters["cycles"] = static_cast<double>(cycles);
     state.counters["messages"] = session.messages();
-    if (!session.system().Monitoring) {
+    if (!session.system().run.monitoring()) {
         state.SkipWithError("monitoring stopped during the run");
     }
 }

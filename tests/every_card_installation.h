@@ -23,6 +23,7 @@
 #include "app/monitor_switch.h"
 #include "app/program_end.h"
 #include "app/system.h"
+#include "app/test_loader.h"
 #include "calc/resultants.h"
 #include "config/config_store.h"
 #include "config/demo_status.h"
@@ -459,7 +460,7 @@ class EveryCardSession {
     VirtualMachine& vm() { return vm_; }
     int messages() const { return messages_; }
 
-    void startMonitoring() { SwitchMonitorControl(system_, "Y", ""); }
+    void startMonitoring() { SwitchMonitorControl(system_, Switch::On, Switch::Unchanged); }
 
     // Lets `duration` of virtual time pass in steps, ticking after each;
     // `onCycle` runs after every monitoring cycle.
@@ -477,7 +478,7 @@ class EveryCardSession {
     bool tick() {
         system_.tick.NewValues = false;
         std::string key;
-        BackgroundTick(system_, system_.settings.AcquisitionInterval, "ON", key);
+        BackgroundTick(system_, TickMode::On, key);
         return system_.tick.NewValues;
     }
 

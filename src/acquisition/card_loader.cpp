@@ -8,45 +8,23 @@
 #include <string_view>
 #include <vector>
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/card_tables.h"
 #include "acquisition/drivers/ctm05.h"
 #include "acquisition/drivers/thermocouple.h"
 #include "acquisition/simulated_cards.h"
-#include "app/system.h"
-#include "calc/resultants.h"
 #include "config/config_store.h"
-#include "config/general_information.h"
 #include "formats/field_codec.h"
-#include "formats/screen_library.h"
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
 namespace {
 
 constexpr std::string_view kReadMode = "Y";
-constexpr std::string_view kLibrary = "ScrLib.QSL";
-
-// The "Wait" box over the middle of the screen, and the box a new test name
-// flashes.
-struct Rect {
-    int top, left, bottom, right;
-};
-constexpr Rect kWaitRect{13, 32, 18, 56};
-constexpr Rect kTestNameRect{13, 32, 20, 56};
-
-// The test title on the status line: 36 blanks from column 26, then the
-// title centred on column 40, black on cyan.
-constexpr int kStatusRow = 25;
-constexpr int kTitleBlankColumn = 26;
-constexpr int kTitleBlanks = 36;
-constexpr int kTitleCentre = 40;
-constexpr int kTitleAttribute = 48;
-
-constexpr int kClockTextLength = 11;
 
 // DRIV 24 and DRVMET 1: an end channel below its start.
 constexpr int kEndBelowStart = 24;
@@ -58,7 +36,7 @@ constexpr int kMtherm20InterfaceTooHigh = 6;
 // as empty texts.
 class Section {
   public:
-    Section(System& system, std::string_view name, int card) {
+    Section(AcquisitionParts& system, std::string_view name, int card) {
         read_ = LoadSection(system, name, texts_, std::to_string(card), kReadMode).has_value() &&
                 system.global.ReplyFlag != "Y";
     }
@@ -95,7 +73,7 @@ struct ChannelRange {
 // An end below the start becomes the start, with the message. The range is
 // then kept within the card's channels so that no driver is sent to a slot
 // the card does not have; a blank range stays 0..0, nothing read.
-ChannelRange checkedRange(System& system, int first, int last, int channels,
+ChannelRange checkedRange(AcquisitionParts& system, int first, int last, int channels,
                           std::string_view message) {
     if (last < first) {
         ShowMessage(system, message, message_kind::kNotice);
@@ -109,12 +87,13 @@ ChannelRange checkedRange(System& system, int first, int last, int channels,
     return {first, last};
 }
 
-ChannelRange drivRange(System& system, const Section& section, int firstField, int channels) {
+ChannelRange drivRange(AcquisitionParts& system, const Section& section, int firstField,
+                       int channels) {
     return checkedRange(system, section.number(firstField), section.number(firstField + 1),
                         channels, MessageText(MessageModule::Driv, kEndBelowStart));
 }
 
-ChannelRange metraBusRange(System& system, const Section& section, int channels) {
+ChannelRange metraBusRange(AcquisitionParts& system, const Section& section, int channels) {
     return checkedRange(system, section.number(1), section.number(2), channels,
                         MessageText(MessageModule::Drvmet, kMetraBusEndBelowStart));
 }
@@ -129,7 +108,7 @@ void readNames(const Section& section, int cardType, Numbered<std::string, N>& n
 // The card's records from PTPARAM; a card beyond the section's four keeps
 // the blank records of sizing.
 template <typename Card>
-void readParameters(System& system, int cardType, int card, Card& row) {
+void readParameters(AcquisitionParts& system, int cardType, int card, Card& row) {
     const std::vector<PointParameters> records = ReadCardPointParameters(system, cardType, card);
     const int stored = std::min(static_cast<int>(records.size()) - 1, Card::kSlots);
     for (int slot = 1; slot <= stored; ++slot) {
@@ -159,7 +138,7 @@ void fillCoefficients(Exp16Settings& exp) {
 
 // DasIn: 1-2 analog range, 11 logic key, 19 digital lines read, 22 counters
 // read; the names around them.
-void loadDas8(System& system, const Section& section, int card, Das8Settings& das) {
+void loadDas8(AcquisitionParts& system, const Section& section, int card, Das8Settings& das) {
     das.BaseAddress = baseAddress(system.settings.Das8, card);
     const ChannelRange range = drivRange(system, section, 1, das8_slot::kLastAnalog);
     das.StartChannel = range.first;
@@ -172,7 +151,7 @@ void loadDas8(System& system, const Section& section, int card, Das8Settings& da
 
 // ExpIn: 1-2 channels read, 3 gain, 4 DAS-8 channel, 5-6 thermocouple
 // channels, 7 type letter, 8 unit letter, 9-24 names.
-void loadExp16(System& system, const Section& section, Exp16Settings& exp) {
+void loadExp16(AcquisitionParts& system, const Section& section, Exp16Settings& exp) {
     const ChannelRange range = drivRange(system, section, 1, Exp16Settings::kChannels);
     exp.StartChannel = range.first;
     exp.EndChannel = range.last;
@@ -189,7 +168,7 @@ void loadExp16(System& system, const Section& section, Exp16Settings& exp) {
 
 // PioIn: 1-2 bits stored, 3 control word, 4 logic key, 5-28 names, 29-52
 // direction letters.
-void loadPio(System& system, const Section& section, int card, PioSettings& pio) {
+void loadPio(AcquisitionParts& system, const Section& section, int card, PioSettings& pio) {
     constexpr int kFirstDirectionField = 29;
     pio.BaseAddress = baseAddress(system.settings.Pio, card);
     const ChannelRange range = drivRange(system, section, 1, PioSettings::kBits);
@@ -210,7 +189,7 @@ void loadPio(System& system, const Section& section, int card, PioSettings& pio)
 }
 
 // CtmIn: five fields per counter: use flag, name, source, gating, edge.
-void loadCtm05(System& system, const Section& section, int card, Ctm05Settings& ctm) {
+void loadCtm05(AcquisitionParts& system, const Section& section, int card, Ctm05Settings& ctm) {
     constexpr int kFieldsPerCounter = 5;
     ctm.BaseAddress = baseAddress(system.settings.Ctm05, card);
     readNames(section, card_type::kCtm05, ctm.Names);
@@ -228,7 +207,7 @@ void loadCtm05(System& system, const Section& section, int card, Ctm05Settings& 
 
 // MTh20In: 1-2 channels, 3 interface card type, 4 interface card, 5 bus
 // address, then name and channel letter per channel.
-void loadMtherm20(System& system, const Section& section, Mtherm20Settings& board) {
+void loadMtherm20(AcquisitionParts& system, const Section& section, Mtherm20Settings& board) {
     const ChannelRange range = metraBusRange(system, section, Mtherm20Settings::kChannels);
     board.StartChannel = range.first;
     board.EndChannel = range.last;
@@ -247,7 +226,7 @@ void loadMtherm20(System& system, const Section& section, Mtherm20Settings& boar
 
 // Mao8In: 1-2 outputs, 3 bus address, 4 interface card type, 5 interface
 // card, then name and range letter per output.
-void loadMao8(System& system, const Section& section, Mao8Settings& board) {
+void loadMao8(AcquisitionParts& system, const Section& section, Mao8Settings& board) {
     const ChannelRange range = metraBusRange(system, section, Mao8Settings::kOutputs);
     board.StartOutput = range.first;
     board.EndOutput = range.last;
@@ -268,7 +247,7 @@ void loadMao8(System& system, const Section& section, Mao8Settings& board) {
 constexpr std::array<std::string_view, 6> kSections = {"DasIn", "ExpIn",   "PioIn",
                                                        "CtmIn", "MTh20In", "Mao8In"};
 
-void loadRow(System& system, const Section& section, int cardType, int card) {
+void loadRow(AcquisitionParts& system, const Section& section, int cardType, int card) {
     CardTables& tables = system.cards;
     switch (cardType) {
         case card_type::kDas8:
@@ -318,7 +297,7 @@ bool hasRow(const CardTables& tables, int cardType, int card) {
 
 // Loads cards first..last of a type; false when one failed, which ends the
 // type's loading with ReplyFlag cleared.
-bool loadCards(System& system, int cardType, int first, int last) {
+bool loadCards(AcquisitionParts& system, int cardType, int first, int last) {
     for (int card = first; card <= last; ++card) {
         LoadCardSetup(system, cardType, card);
         if (system.global.ReplyFlag == "Y") {
@@ -327,43 +306,6 @@ bool loadCards(System& system, int cardType, int first, int last) {
         }
     }
     return true;
-}
-
-// The EXP-16 cards hang on DAS-8 card 1, so they load right after it.
-void loadEveryCard(System& system) {
-    const GeneralSettings& settings = system.settings;
-    if (settings.Das8.count >= 1) {
-        const bool firstLoaded = loadCards(system, card_type::kDas8, 1, 1);
-        loadCards(system, card_type::kExp16, 1, settings.Exp16Count);
-        if (firstLoaded) {
-            loadCards(system, card_type::kDas8, 2, settings.Das8.count);
-        }
-    }
-    loadCards(system, card_type::kPio, 1, settings.Pio.count);
-    loadCards(system, card_type::kCtm05, 1, settings.Ctm05.count);
-    loadCards(system, card_type::kMtherm20, 1, settings.Mtherm20Count);
-    loadCards(system, card_type::kMao8, 1, settings.Mao8Count);
-}
-
-void showTitle(System& system) {
-    TextScreen& screen = system.machine.screen;
-    const std::string& title = system.settings.StatusText;
-    WriteAt(screen, std::string(kTitleBlanks, ' '), kStatusRow, kTitleBlankColumn, kTitleAttribute);
-    WriteAt(screen, title, kStatusRow, kTitleCentre - static_cast<int>(title.size()) / 2,
-            kTitleAttribute);
-}
-
-SavedRect showInRect(System& system, const Rect& rect, std::string_view screenName) {
-    SavedRect saved = SaveRect(system.machine.screen, rect.top, rect.left, rect.bottom, rect.right);
-    ShowLibraryScreen(system, system.global.ProgramDir + std::string(kLibrary), screenName,
-                      system.global.BlackAndWhite, library_option::kKeepMode);
-    return saved;
-}
-
-void flashTestName(System& system) {
-    const SavedRect saved = showInRect(system, kTestNameRect, "CtrlPts");
-    RestoreRect(system.machine.screen, saved);
-    system.global.TimeText = std::string(kClockTextLength, ' ');
 }
 
 // The banks whose every installed card needs a base address, in the order
@@ -391,7 +333,22 @@ bool hasEveryAddress(const CardBank& bank) {
 
 }  // namespace
 
-void LoadCardSetup(System& system, int cardType, int card) {
+void LoadEveryCard(AcquisitionParts& system) {
+    const GeneralSettings& settings = system.settings;
+    if (settings.Das8.count >= 1) {
+        const bool firstLoaded = loadCards(system, card_type::kDas8, 1, 1);
+        loadCards(system, card_type::kExp16, 1, settings.Exp16Count);
+        if (firstLoaded) {
+            loadCards(system, card_type::kDas8, 2, settings.Das8.count);
+        }
+    }
+    loadCards(system, card_type::kPio, 1, settings.Pio.count);
+    loadCards(system, card_type::kCtm05, 1, settings.Ctm05.count);
+    loadCards(system, card_type::kMtherm20, 1, settings.Mtherm20Count);
+    loadCards(system, card_type::kMao8, 1, settings.Mao8Count);
+}
+
+void LoadCardSetup(AcquisitionParts& system, int cardType, int card) {
     if (!hasRow(system.cards, cardType, card)) {
         return;
     }
@@ -403,56 +360,7 @@ void LoadCardSetup(System& system, int cardType, int card) {
     loadRow(system, section, cardType, card);
 }
 
-void LoadAllCards(System& system) {
-    LoadResultantTable(system);
-    loadEveryCard(system);
-}
-
-void LoadWholeTest(System& system) {
-    const SavedRect saved = showInRect(system, kWaitRect, "Wait");
-    LoadGeneralInformation(system);
-    if (system.global.ReplyFlag == "Y") {
-        RestoreRect(system.machine.screen, saved);
-        return;
-    }
-    showTitle(system);
-    SizePointTables(system.cards, system.settings, table_size::kCurrent);
-    InstallSimulatedCards(system);
-    LoadResultantTable(system);
-    loadEveryCard(system);
-    RestoreRect(system.machine.screen, saved);
-    CheckEquationFiles(system, system.global.ProgramDir);
-}
-
-void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
-    if (!completion.accepted && completion.item != SetupItem::TestName) {
-        return;
-    }
-    switch (completion.item) {
-        case SetupItem::GeneralSetup:
-        case SetupItem::Demo:
-            LoadWholeTest(system);
-            break;
-        case SetupItem::CardSetup:
-            if (InstalledCardCount(system.settings, completion.cardType) >= 1) {
-                LoadCardSetup(system, completion.cardType, completion.card);
-            }
-            break;
-        case SetupItem::TestName:
-            flashTestName(system);
-            LoadWholeTest(system);
-            break;
-        case SetupItem::Results:
-            LoadResultantTable(system);
-            break;
-        default:
-            break;
-    }
-    // Point names may have moved or changed: the equations find them again.
-    TranslateResultants(system);
-}
-
-bool BaseAddressCountCheck(System& system) {
+bool BaseAddressCountCheck(AcquisitionParts& system) {
     for (const AddressedBank& entry : kAddressedBanks) {
         if (!hasEveryAddress(system.settings.*entry.bank)) {
             const std::string name(entry.name);

@@ -2,26 +2,30 @@
 
 #include <random>
 
+#include "acquisition/acquisition_parts.h"
+#include "acquisition/card_records.h"
 #include "acquisition/card_tables.h"
 #include "acquisition/drivers/ctm05.h"
 #include "acquisition/drivers/das8.h"
 #include "acquisition/drivers/exp16.h"
 #include "acquisition/drivers/metrabus.h"
 #include "acquisition/point_processor.h"
-#include "app/monitor_cycle.h"
-#include "app/system.h"
-#include "storage/data_files.h"
+#include "acquisition/run_switch.h"
+#include "storage/month_dir.h"
+#include "support/messages/message_table.h"
 
 namespace vtx {
 
 namespace {
 
+constexpr int kDiskFullMessage = 7;
+
 // A failed append has reported itself; the cycle goes on with the next card.
-void appendRecord(System& system, int cardType, int card) {
+void appendRecord(AcquisitionParts& system, int cardType, int card) {
     AppendCardRecord(system, cardType, card, CycleStamp(system));
 }
 
-std::function<double()> demoUniform(System& system) {
+std::function<double()> demoUniform(AcquisitionParts& system) {
     return [&system] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
     };
@@ -29,7 +33,7 @@ std::function<double()> demoUniform(System& system) {
 
 // The point value processor on one slot of an input card.
 template <typename Card>
-auto slotProcessor(System& system, Card& card, int cardType, int cardNumber) {
+auto slotProcessor(AcquisitionParts& system, Card& card, int cardType, int cardNumber) {
     return [&system, &card, cardType, cardNumber](int slot, float reading, bool deltaInput,
                                                   PointValues& values) {
         ProcessPointValue(system, system.cards.Acquisition, card.parameters.at(slot),
@@ -42,13 +46,13 @@ std::function<int(int)> slotInterval(Card& card) {
     return [&card](int slot) { return card.parameters.at(slot).Int; };
 }
 
-Das8Services das8Services(System& system, int cardNumber) {
+Das8Services das8Services(AcquisitionParts& system, int cardNumber) {
     Das8Card& card = system.cards.Das8.at(cardNumber);
     return {slotProcessor(system, card, card_type::kDas8, cardNumber), slotInterval(card),
             demoUniform(system), Das8Reporter(system)};
 }
 
-Exp16Services exp16Services(System& system, int cardNumber) {
+Exp16Services exp16Services(AcquisitionParts& system, int cardNumber) {
     Exp16Card& card = system.cards.Exp16.at(cardNumber);
     const auto process = slotProcessor(system, card, card_type::kExp16, cardNumber);
     return {[process](int channel, float reading, PointValues& values) {
@@ -57,13 +61,13 @@ Exp16Services exp16Services(System& system, int cardNumber) {
             slotInterval(card), demoUniform(system), Exp16Reporter(system), Exp16Notifier(system)};
 }
 
-Ctm05Services ctm05Services(System& system, int cardNumber) {
+Ctm05Services ctm05Services(AcquisitionParts& system, int cardNumber) {
     Ctm05Card& card = system.cards.Ctm05.at(cardNumber);
     return {slotProcessor(system, card, card_type::kCtm05, cardNumber), slotInterval(card),
             demoUniform(system), Ctm05Reporter(system)};
 }
 
-MetraBusServices mtherm20Services(System& system, int board) {
+MetraBusServices mtherm20Services(AcquisitionParts& system, int board) {
     Mtherm20Card& card = system.cards.Mtherm20.at(board);
     const auto process = slotProcessor(system, card, card_type::kMtherm20, board);
     return {[process](int channel, float value, PointValues& values) {
@@ -74,7 +78,7 @@ MetraBusServices mtherm20Services(System& system, int board) {
 
 // The EXP-16 loop bound is read afresh each time: an Esc on a driver
 // message sets the card count to 0.
-bool readExp16Cards(System& system) {
+bool readExp16Cards(AcquisitionParts& system) {
     if (!system.cards.Das8.has(1)) {
         return true;
     }
@@ -106,12 +110,32 @@ bool readExp16Cards(System& system) {
 
 }  // namespace
 
-bool CyclesWanted(const System& system) {
-    return system.Monitoring || system.ControlState == "Y" || system.ControlState == "S" ||
-           system.tick.LiveDisplay;
+// Only monitoring writes records, so a full drive has nothing to stop while
+// monitoring is off: controls go on reading their cards without a message
+// every cycle.
+bool CheckDiskSpace(AcquisitionParts& system) {
+    if (!system.run.monitoring()) {
+        return true;
+    }
+    const std::string& dataDir = system.global.DataDir;
+    const char drive = dataDir.size() >= 2 && dataDir[1] == ':' ? dataDir[0] : 'C';
+    if (system.machine.disk.freeBytes(drive) < kMinimumFreeBytes) {
+        SwitchMonitoringOff(system);
+        ShowMessage(system, MessageText(MessageModule::Driv, kDiskFullMessage), 0);
+        system.cards.Acquisition.AfterWrite = false;
+        return false;
+    }
+    if (!ResolveMonthDir(system)) {
+        SwitchMonitoringOff(system);
+    }
+    return true;
 }
 
-bool ReadDas8AndExp16Cards(System& system) {
+bool CyclesWanted(const AcquisitionParts& system) {
+    return system.run.anyRunning() || system.tick.LiveDisplay;
+}
+
+bool ReadDas8AndExp16Cards(AcquisitionParts& system) {
     const Das8Cycle cycle{system.cards.Acquisition, system.settings.DemoMode, CyclesWanted(system)};
     for (int cardNumber = 1;
          cardNumber <= system.settings.Das8.count && system.cards.Das8.has(cardNumber);
@@ -136,7 +160,7 @@ bool ReadDas8AndExp16Cards(System& system) {
     return true;
 }
 
-bool ReadCtm05Cards(System& system) {
+bool ReadCtm05Cards(AcquisitionParts& system) {
     const bool demo = system.settings.DemoMode;
     const Ctm05Cycle cycle{system.cards.Acquisition, demo};
     for (int cardNumber = 1;
@@ -160,7 +184,7 @@ bool ReadCtm05Cards(System& system) {
     return true;
 }
 
-void RearmCtm05Cards(System& system, bool arm) {
+void RearmCtm05Cards(AcquisitionParts& system, bool arm) {
     for (int cardNumber = 1;
          cardNumber <= system.settings.Ctm05.count && system.cards.Ctm05.has(cardNumber);
          ++cardNumber) {
@@ -172,7 +196,7 @@ void RearmCtm05Cards(System& system, bool arm) {
     }
 }
 
-bool WritePioCards(System& system) {
+bool WritePioCards(AcquisitionParts& system) {
     for (int card = 1; card <= system.cards.Pio.count(); ++card) {
         if (!CheckDiskSpace(system)) {
             return false;
@@ -184,7 +208,7 @@ bool WritePioCards(System& system) {
     return true;
 }
 
-bool ReadMtherm20Boards(System& system) {
+bool ReadMtherm20Boards(AcquisitionParts& system) {
     const GeneralSettings& settings = system.settings;
     if (settings.MetraBus.count < 1) {
         return true;

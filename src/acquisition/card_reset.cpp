@@ -1,8 +1,8 @@
 #include "acquisition/card_reset.h"
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/das8.h"
 #include "acquisition/drivers/pio.h"
-#include "app/system.h"
 
 namespace vtx {
 
@@ -10,7 +10,7 @@ namespace {
 
 // The loaded cards, not the count: a driver that gave up on the cards set
 // the count to 0, yet their outputs may still be on.
-void putDas8OutputsSafe(System& system) {
+void putDas8OutputsSafe(AcquisitionParts& system) {
     const Das8Services services{{}, {}, {}, Das8Reporter(system)};
     CardRows<Das8Card>& cards = system.cards.Das8;
     for (int card = 1; card <= cards.count(); ++card) {
@@ -22,7 +22,7 @@ void putDas8OutputsSafe(System& system) {
 
 }  // namespace
 
-void PutOutputsInSafeState(System& system) {
+void PutOutputsInSafeState(AcquisitionParts& system) {
     if (!system.settings.DemoMode) {
         putDas8OutputsSafe(system);
         ResetPioOutputs(system.machine.bus, system.cards.Pio, kAllPioCards);

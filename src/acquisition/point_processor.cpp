@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/monitor_switch.h"
-#include "app/system.h"
+#include "acquisition/acquisition_parts.h"
+#include "acquisition/run_switch.h"
 #include "config/point_records.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
-#include "ui/show_message.h"
+#include "support/services.h"
 
 namespace vtx {
 
@@ -71,14 +71,14 @@ bool isDigitalSlot(const PointIdentity& point) {
             point.slot <= kLastDas8Digital);
 }
 
-bool controlsActive(const System& system) {
-    return system.ControlState == "Y" || system.ControlState == "S";
+bool controlsActive(const AcquisitionParts& system) {
+    return system.run.controlsActive();
 }
 
 // One reading's work: the values as the steps leave them, and where to
 // report.
 struct Step {
-    System& system;
+    AcquisitionParts& system;
     const AcquisitionState& state;
     const PointParameters& parameters;
     const PointIdentity& point;
@@ -255,8 +255,8 @@ struct Step {
     }
 
     void shutDown() const {
-        if (system.Monitoring || controlsActive(system)) {
-            SwitchMonitorControl(system, "N", "N");
+        if (system.run.monitoring() || controlsActive(system)) {
+            SwitchEverythingOff(system);
             report(text(msg::kShutdown));
         } else {
             report(text(msg::kPointValueError));
@@ -295,7 +295,7 @@ struct Step {
 
 }  // namespace
 
-void ProcessPointValue(System& system, const AcquisitionState& state,
+void ProcessPointValue(AcquisitionParts& system, const AcquisitionState& state,
                        const PointParameters& parameters, const PointIdentity& point, float reading,
                        bool deltaInput, PointValues& values) {
     // A transition count sees the bit itself: no scaling and no range check.

@@ -7,7 +7,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // The three values every point slot keeps (single precision).
 struct PointValues {
@@ -29,7 +29,7 @@ struct PointIdentity {
 // (counters). Errors are reported through ShowMessage with the card and slot
 // named and processing goes on with a defined value; range key "O" switches
 // monitoring and controls off.
-void ProcessPointValue(System& system, const AcquisitionState& state,
+void ProcessPointValue(AcquisitionParts& system, const AcquisitionState& state,
                        const PointParameters& parameters, const PointIdentity& point, float reading,
                        bool deltaInput, PointValues& values);
 

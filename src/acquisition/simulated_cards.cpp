@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/thermocouple.h"
-#include "app/system.h"
 #include "config/config_store.h"
 #include "formats/field_codec.h"
 #include "sim/sim_cards.h"
-#include "ui/show_message.h"
+#include "support/services.h"
 
 namespace vtx {
 
@@ -20,7 +20,7 @@ namespace {
 // cards go onto the bus first, so their places come from the sections.
 class SetupFields {
   public:
-    SetupFields(System& system, std::string_view section, int card) {
+    SetupFields(AcquisitionParts& system, std::string_view section, int card) {
         constexpr std::string_view kReadTrimmed = "Y";
         LoadSection(system, section, texts_, std::to_string(card), kReadTrimmed);
     }
@@ -44,7 +44,8 @@ struct BoardPlaceFields {
     int busAddress;
 };
 
-std::vector<SimMetraBusBoardPlace> boardPlaces(System& system, const BoardPlaceFields& fields) {
+std::vector<SimMetraBusBoardPlace> boardPlaces(AcquisitionParts& system,
+                                               const BoardPlaceFields& fields) {
     std::vector<SimMetraBusBoardPlace> places;
     for (int board = 1; board <= fields.count; ++board) {
         const SetupFields setup(system, fields.section, board);
@@ -54,7 +55,7 @@ std::vector<SimMetraBusBoardPlace> boardPlaces(System& system, const BoardPlaceF
 }
 
 // "ExpIn": 3 gain, 4 DAS-8 input, 5-6 thermocouple channels, 7 type letter.
-std::vector<SimExp16Place> exp16Places(System& system) {
+std::vector<SimExp16Place> exp16Places(AcquisitionParts& system) {
     std::vector<SimExp16Place> places;
     const GeneralSettings& settings = system.settings;
     if (settings.Das8.count < 1) {
@@ -69,7 +70,7 @@ std::vector<SimExp16Place> exp16Places(System& system) {
     return places;
 }
 
-SimCardPlaces cardPlaces(System& system) {
+SimCardPlaces cardPlaces(AcquisitionParts& system) {
     const GeneralSettings& settings = system.settings;
     SimCardPlaces places;
     for (int card = 1; card <= std::min(settings.MetraBus.count, CardBank::kMaxCards); ++card) {
@@ -99,7 +100,7 @@ void giveThermocoupleModels(SimCardsConfig& config) {
 }
 
 // The description file's text; nullopt when there is none.
-std::optional<std::string> descriptionText(System& system) {
+std::optional<std::string> descriptionText(AcquisitionParts& system) {
     FileServices& files = system.files;
     const std::string path = system.global.ProgramDir + std::string(kSimCardsFile);
     const std::int64_t size = files.FileSize(path);
@@ -118,7 +119,7 @@ std::optional<std::string> descriptionText(System& system) {
 
 }  // namespace
 
-void InstallSimulatedCards(System& system) {
+void InstallSimulatedCards(AcquisitionParts& system) {
     auto* bus = dynamic_cast<SimBus*>(&system.machine.bus);
     if (bus == nullptr) {
         return;

@@ -2,7 +2,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // On the simulated bus, the cards the installation's "SimCards" file
 // describes, or without that file a simulated DAS-8 at every base address the
@@ -10,6 +10,6 @@ class System;
 // so the simulated cards follow the configured ones. A file that cannot be
 // read as a card description is reported and no card is simulated. On real
 // ports or an empty bus nothing happens.
-void InstallSimulatedCards(System& system);
+void InstallSimulatedCards(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -7,6 +7,7 @@
 #include "acquisition/card_passes.h"
 #include "acquisition/card_tables.h"
 #include "acquisition/drivers/pio.h"
+#include "acquisition/run_switch.h"
 #include "app/end_program.h"
 #include "app/monitor_cycle.h"
 #include "app/monitor_switch.h"
@@ -48,7 +49,7 @@ constexpr int kTitleWidth = 36;
 constexpr int kTitleCentre = 44;
 
 bool controlsRunning(const System& system) {
-    return system.ControlState == "Y" || system.ControlState == "S";
+    return system.run.controlsActive();
 }
 
 std::int32_t timeOfDay(const System& system) {
@@ -88,10 +89,10 @@ void runImmediateCycle(System& system) {
 
 void showSuspension(System& system, std::string_view text, int attribute) {
     TextScreen& screen = system.machine.screen;
-    if (system.Monitoring) {
+    if (system.run.monitoring()) {
         WriteAt(screen, text, kStatusRow, kMonitorColumn, attribute);
     }
-    if (system.ControlState == "Y") {
+    if (system.run.controlsOn()) {
         WriteAt(screen, text, kStatusRow, kControlColumn, attribute);
     }
 }
@@ -101,7 +102,7 @@ void showSuspension(System& system, std::string_view text, int attribute) {
 void updateSuspension(System& system, std::int32_t now) {
     TickState& tick = system.tick;
     if (tick.SuspendState == suspend_state::kRequested) {
-        if (system.Monitoring || system.ControlState == "Y") {
+        if (system.run.monitoring() || system.run.controlsOn()) {
             tick.ResumeTime = now + 1;
             showSuspension(system, "SUSP", kField);
             tick.SuspendState = suspend_state::kSuspended;
@@ -131,9 +132,9 @@ void runControlAndPioStep(System& system) {
     }
 }
 
-bool cycleDue(const System& system, int interval, std::string_view mode, std::int32_t now) {
-    return CyclesWanted(system) && (mode == "ON" || mode == "Graph") && !system.tick.InCycle &&
-           system.tick.LastCycleTime + interval <= now;
+bool cycleDue(const System& system, int interval, TickMode mode, std::int32_t now) {
+    return CyclesWanted(system) && (mode == TickMode::On || mode == TickMode::Graph) &&
+           !system.tick.InCycle && system.tick.LastCycleTime + interval <= now;
 }
 
 void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
@@ -149,9 +150,9 @@ void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
     tick.InCycle = false;
     tick.LastCycleTime = now;
     tick.NewValues = true;
-    if (system.ControlState == "N") {
+    if (system.run.control == ControlState::StoppedByAlarm) {
         key = key::extended(kSuspendControls);
-        system.ControlState = "Y";
+        system.run.control = ControlState::On;
     }
 }
 
@@ -175,18 +176,18 @@ std::string screenMessage(int number) {
 }
 
 void switchMonitoringOn(System& system) {
-    if (system.GenInfEdited) {
+    if (system.run.GenInfEdited) {
         ShowMessage(system, screenMessage(23) + " " + screenMessage(31), message_kind::kNotice);
-    } else if (!system.Monitoring) {
-        SwitchMonitorControl(system, "Y", "");
+    } else if (!system.run.monitoring()) {
+        SwitchMonitorControl(system, Switch::On, Switch::Unchanged);
     }
 }
 
 void switchControlsOn(System& system) {
-    if (system.GenInfEdited) {
+    if (system.run.GenInfEdited) {
         ShowMessage(system, screenMessage(24), message_kind::kNotice);
-    } else if (system.ControlState != "Y") {
-        SwitchMonitorControl(system, "", "Y");
+    } else if (!system.run.controlsOn()) {
+        SwitchMonitorControl(system, Switch::Unchanged, Switch::On);
     }
 }
 
@@ -201,8 +202,8 @@ void handleExtendedKey(System& system, std::string& key) {
             switchMonitoringOn(system);
             return;
         case kMonitorOff:
-            if (system.Monitoring) {
-                SwitchMonitorControl(system, "N", "");
+            if (system.run.monitoring()) {
+                SwitchMonitorControl(system, Switch::Off, Switch::Unchanged);
             }
             return;
         case kControlsOn:
@@ -210,15 +211,15 @@ void handleExtendedKey(System& system, std::string& key) {
             return;
         case kControlsOff:
             if (controlsRunning(system)) {
-                SwitchMonitorControl(system, "", "N");
+                SwitchMonitorControl(system, Switch::Unchanged, Switch::Off);
             }
             return;
         case kSuspendControls:
-            tick.ControlSuspendRequested = system.ControlState == "Y";
+            tick.ControlSuspendRequested = system.run.controlsOn();
             return;
         case kResumeControls:
             tick.ControlResumeRequested =
-                system.ControlState == "S" && tick.ControlSuspendRequested;
+                (system.run.control == ControlState::Suspended) && tick.ControlSuspendRequested;
             return;
         default:
             break;
@@ -232,32 +233,34 @@ void handleExtendedKey(System& system, std::string& key) {
 }
 
 // The date and time on row 25, at most once a second.
-void showClock(System& system, std::string_view mode, std::int32_t now) {
+void showClock(System& system, TickMode mode, std::int32_t now) {
     const DateTime today = system.machine.clock.now();
     const std::string date = DateTextLong(today);
-    if (now == system.lastClockDisplay && mode != "SetTme" && date == system.lastDateShown) {
+    if (now == system.lastClockDisplay && mode != TickMode::SetTime &&
+        date == system.lastDateShown) {
         return;
     }
-    if (mode == "Graph") {
+    if (mode == TickMode::Graph) {
         return;
     }
-    DrawStatusClock(system);
+    DrawStatusClock(system.machine.screen, today);
     system.lastClockDisplay = now;
     system.lastDateShown = date;
 }
 
 }  // namespace
 
-void BackgroundTick(System& system, int interval, std::string_view mode, std::string& key) {
+void BackgroundTick(System& system, TickMode mode, std::string& key) {
+    const int interval = system.settings.AcquisitionInterval;
     std::int32_t now = timeOfDay(system);
-    if (mode == "Mon") {
+    if (mode == TickMode::Monitor) {
         drawStatusLineKeepingCursor(system);
     }
-    if (mode == "Immed") {
+    if (mode == TickMode::Immediate) {
         runImmediateCycle(system);
         return;
     }
-    if (mode == "RealCTM") {
+    if (mode == TickMode::RealCtm) {
         waitForNextSecond(system);
         RearmCtm05Cards(system, true);
         return;

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "acquisition/card_loader.h"
-#include "app/background_tick.h"
+#include "acquisition/run_switch.h"
 #include "app/end_program.h"
 #include "app/main_menu_table.h"
 #include "app/monitor_switch.h"
 #include "app/system.h"
+#include "app/test_loader.h"
 #include "config/demo_status.h"
 #include "forms/card_setup.h"
 #include "forms/form_run.h"
@@ -44,7 +45,11 @@ std::string acquire(int number) {
 }
 
 bool somethingRuns(const System& system) {
-    return system.Monitoring || system.ControlState == "Y" || system.ControlState == "S";
+    return system.run.anyRunning();
+}
+
+std::string demoItemText(bool demo) {
+    return demo ? std::string("Demo ") + kDemoMark : std::string("Demo ");
 }
 
 void paintDesktop(System& system) {
@@ -66,7 +71,7 @@ void enterMenu(System& system, MenuTable& table) {
     }
     if (const std::optional<std::string> record = ReadDemoStatus(system);
         record && IsDemoRecord(*record)) {
-        table.entries[main_menu::kSetup][kDemoItem] = std::string("Demo ") + kDemoMark;
+        table.entries[main_menu::kSetup][kDemoItem] = demoItemText(true);
     }
     machine.graphics.setMode(GraphicsMode::Text);
     machine.screen.setRows(25);
@@ -81,11 +86,31 @@ void enterMenu(System& system, MenuTable& table) {
     paintDesktop(system);
     DrawStatusLine(system);
     if (global.hasSwitch("/HM")) {
-        SwitchMonitorControl(system, "Y", "");
+        SwitchMonitorControl(system, Switch::On, Switch::Unchanged);
     }
     if (global.hasSwitch("/HC")) {
-        SwitchMonitorControl(system, "", "Y");
+        SwitchMonitorControl(system, Switch::Unchanged, Switch::On);
     }
+}
+
+bool isDemoItem(const MenuTable& table, int menu, int item) {
+    return table.title(menu).starts_with("Setup") && table.item(menu, item).starts_with("Demo");
+}
+
+// The Demo item switches demo mode at once, with monitoring off, and shows
+// the new mark while its pull-down stays open.
+void toggleDemo(System& system, MenuTable& table, int& menu, int& item) {
+    SwitchMonitoringOff(system);
+    std::optional<std::string> record = ReadDemoStatus(system);
+    if (!record) {
+        EndWithMessage(system, acquire(13));
+    }
+    (*record)[1] = IsDemoRecord(*record) ? ' ' : kDemoMark;
+    WriteDemoStatus(system, *record);
+    system.settings.DemoMode = IsDemoRecord(*record);
+    table.entries[static_cast<std::size_t>(menu)][static_cast<std::size_t>(item)] =
+        demoItemText(system.settings.DemoMode);
+    RedrawPullDown(system, table, menu, item);
 }
 
 // F1: the item's help in the message box, until a key or a button.
@@ -98,8 +123,7 @@ void showItemHelp(System& system, int menu, int item) {
     system.messageBox.Open(screen, machine.graphics, system.global, MainMenuHelp(menu, item),
                            kHelpWidth);
     while (true) {
-        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
-        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
+        const std::string key = WaitKey(system);
         if (!key.empty() || machine.mouse.state().buttons != 0) {
             break;
         }
@@ -177,7 +201,7 @@ void setupTestName(System& system) {
         if (system.global.ReplyFlag != "Y" && system.global.ReplyFlag != "y") {
             return;
         }
-        SwitchMonitorControl(system, "N", "N");
+        SwitchMonitorControl(system, Switch::Off, Switch::Off);
     }
 }
 
@@ -287,17 +311,35 @@ void dispatch(System& system, MenuRun& run) {
 
 }  // namespace
 
+void MainMenuStep(System& system, MenuTable& table, int& menu, int& item, std::string& key,
+                  int& state) {
+    MenuStep(system, table, menu, item, key, state);
+    if (state != menu_state::kChosen) {
+        return;
+    }
+    if (key == std::string(1, key::kEnter) && isDemoItem(table, menu, item)) {
+        toggleDemo(system, table, menu, item);
+    }
+    // A command's own screen work comes next: cycles pause for a second so
+    // that none interrupts its first drawing.
+    if (key != std::string(1, key::kEsc)) {
+        system.tick.SuspendState = suspend_state::kRequested;
+    }
+}
+
 void RunMainMenu(System& system) {
     MenuRun run;
     enterMenu(system, run.table);
     while (true) {
-        std::string key = system.machine.keyboard.poll(Keyboard::kPollInterval);
-        MenuStep(system, run.table, run.menu, run.item, key, run.state);
-        if (run.aboutPending) {
-            run.aboutPending = false;
-            ShowAboutScreen(system);
-        }
-        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
+        // The menu bar sees each key before the tick: it takes its own hot
+        // keys while a pull-down is open.
+        std::string key = WaitKey(system, TickMode::On, [&](std::string& read) {
+            MainMenuStep(system, run.table, run.menu, run.item, read, run.state);
+            if (run.aboutPending) {
+                run.aboutPending = false;
+                ShowAboutScreen(system);
+            }
+        });
         if (key == key::extended(key::scan::kF1)) {
             showItemHelp(system, run.menu, run.item);
         }

@@ -1,11 +1,12 @@
 #include "app/monitor_cycle.h"
 
 #include "acquisition/card_passes.h"
+#include "acquisition/card_records.h"
 #include "acquisition/card_tables.h"
 #include "app/monitor_switch.h"
 #include "app/system.h"
+#include "calc/resultant_record.h"
 #include "calc/resultants.h"
-#include "storage/data_files.h"
 #include "storage/month_dir.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
@@ -16,7 +17,6 @@ namespace vtx {
 namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
-constexpr int kDiskFullMessage = 7;
 
 std::int32_t timeOfDay(const System& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
@@ -68,7 +68,7 @@ bool testWrite(System& system, std::int32_t now, std::int32_t& nextWriteTime) {
         wrapWriteTime(system, nextWriteTime);
         return true;
     }
-    if (system.Monitoring) {
+    if (system.run.monitoring()) {
         system.cards.Acquisition.AfterWrite = true;
         if (!CheckDiskSpace(system)) {
             return false;
@@ -124,25 +124,6 @@ void endCycle(System& system, bool written) {
 }
 
 }  // namespace
-
-// Only monitoring writes records, so a full drive has nothing to stop while
-// monitoring is off: controls go on reading their cards without a message
-// every cycle.
-bool CheckDiskSpace(System& system) {
-    if (!system.Monitoring) {
-        return true;
-    }
-    const std::string& dataDir = system.global.DataDir;
-    const char drive = dataDir.size() >= 2 && dataDir[1] == ':' ? dataDir[0] : 'C';
-    if (system.machine.disk.freeBytes(drive) < kMinimumFreeBytes) {
-        SwitchMonitorControl(system, "N", "");
-        ShowMessage(system, MessageText(MessageModule::Driv, kDiskFullMessage), 0);
-        system.cards.Acquisition.AfterWrite = false;
-        return false;
-    }
-    ResolveMonthDir(system);
-    return true;
-}
 
 void RunAcquisitionCycle(System& system, std::int32_t& nextWriteTime) {
     const std::int32_t now = timeOfDay(system);

@@ -1,53 +1,42 @@
 #include "app/monitor_switch.h"
 
+#include <cstdint>
 #include <string>
 
-#include "acquisition/card_passes.h"
-#include "acquisition/card_reset.h"
+#include "acquisition/run_switch.h"
 #include "app/background_tick.h"
 #include "app/system.h"
 #include "support/dates.h"
-#include "support/screen_services.h"
+#include "support/status_line.h"
 
 namespace vtx {
 
 namespace {
 
-constexpr int kStatusRow = 25;
-constexpr int kMonitorColumn = 9;
-constexpr int kControlColumn = 22;
-constexpr int kOnAttribute = 0x47;   // white on red
-constexpr int kOffAttribute = 0x70;  // black on grey
-
-void showField(System& system, int column, bool on) {
-    WriteAt(system.machine.screen, on ? " ON " : " OFF", kStatusRow, column,
-            on ? kOnAttribute : kOffAttribute);
-}
-
 // The first cycle runs at once, on the next whole second.
 void runCycleNow(System& system) {
     std::string key;
-    BackgroundTick(system, system.settings.AcquisitionInterval, "Immed", key);
+    BackgroundTick(system, TickMode::Immediate, key);
 }
 
 void startMonitoring(System& system) {
     TickState& tick = system.tick;
-    system.Monitoring = true;
+    system.run.monitor = MonitorState::On;
     tick.Restart = true;
-    if (system.ControlState != "Y") {
+    if (!system.run.controlsOn()) {
         tick.PioSetupRequest = true;
     }
     tick.NextWriteTime = static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now())) +
                          system.settings.DiskWriteInterval;
     tick.NewValues = true;
-    showField(system, kMonitorColumn, true);
+    ShowMonitorField(system.machine.screen, RunMark::On);
     runCycleNow(system);
 }
 
 void startControls(System& system) {
-    system.ControlState = std::string(1, 'Y');
-    showField(system, kControlColumn, true);
-    if (!system.Monitoring) {
+    system.run.control = ControlState::On;
+    ShowControlField(system.machine.screen, RunMark::On);
+    if (!system.run.monitoring()) {
         system.tick.Restart = true;
         system.tick.PioSetupRequest = true;
         runCycleNow(system);
@@ -56,25 +45,16 @@ void startControls(System& system) {
 
 }  // namespace
 
-void SwitchMonitorControl(System& system, std::string_view monitor, std::string_view control) {
-    if (monitor == "Y") {
+void SwitchMonitorControl(System& system, Switch monitor, Switch control) {
+    if (monitor == Switch::On) {
         startMonitoring(system);
-    } else if (monitor == "N") {
-        system.Monitoring = false;
-        showField(system, kMonitorColumn, false);
-        if (system.ControlState != "Y") {
-            RearmCtm05Cards(system, false);
-        }
+    } else if (monitor == Switch::Off) {
+        SwitchMonitoringOff(system);
     }
-    if (control == "Y" && system.settings.ControlKey == "Y") {
+    if (control == Switch::On && system.settings.ControlKey == "Y") {
         startControls(system);
-    } else if (control == "N") {
-        if (!system.Monitoring) {
-            RearmCtm05Cards(system, false);
-        }
-        PutOutputsInSafeState(system);
-        system.ControlState.clear();
-        showField(system, kControlColumn, false);
+    } else if (control == Switch::Off) {
+        SwitchControlsOff(system);
     }
 }
 

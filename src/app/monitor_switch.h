@@ -1,13 +1,14 @@
 #pragma once
 
-#include <string_view>
-
 namespace vtx {
 
 class System;
 
-// Switches monitoring and controls: each argument is "Y" (on), "N" (off) or
-// "" (leave as it is).
-void SwitchMonitorControl(System& system, std::string_view monitor, std::string_view control);
+// What the switch does to monitoring or to controls.
+enum class Switch { Unchanged, On, Off };
+
+// Switches monitoring, then controls. Switching on runs the first cycle at
+// once; controls switch on only when the test's Control Key is "Y".
+void SwitchMonitorControl(System& system, Switch monitor, Switch control);
 
 }  // namespace vtx

@@ -6,8 +6,10 @@
 #include "acquisition/card_tables.h"
 #include "acquisition/simulated_cards.h"
 #include "app/end_program.h"
+#include "app/monitor_switch.h"
 #include "app/system.h"
 #include "app/test_index.h"
+#include "app/test_loader.h"
 #include "app/title.h"
 #include "calc/resultants.h"
 #include "config/general_information.h"
@@ -125,7 +127,9 @@ bool StartUp(System& system) {
     CheckEquationFiles(system, global.ProgramDir);
     InstallSimulatedCards(system);
     LoadAllCards(system);
-    ResolveMonthDir(system);
+    if (!ResolveMonthDir(system)) {
+        SwitchMonitorControl(system, Switch::Off, Switch::Unchanged);
+    }
     return true;
 }
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
-#include "app/monitor_switch.h"
-#include "app/system.h"
+#include "acquisition/run_switch.h"
+#include "calc/calc_parts.h"
 #include "calc/message_interval.h"
 #include "calc/translate.h"
 #include "config/config_store.h"
 #include "support/dates.h"
 #include "support/number_text.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -70,7 +70,7 @@ std::string divideMessage(int k) {
            " Resetting calculation to zero.";
 }
 
-Resultant& resultant(System& system, int k) {
+Resultant& resultant(CalcParts& system, int k) {
     return system.resultants.Results.at(k);
 }
 
@@ -87,7 +87,7 @@ void readIntervalAndPeriod(ResultantTables& tables, const FieldTexts& texts) {
         1, static_cast<int>(DigitsToLong(TrimBoth(field(texts, resultant_field::kPeriod)))));
 }
 
-void ensureToday(System& system) {
+void ensureToday(CalcParts& system) {
     EvaluatorState& state = system.resultants.Evaluator;
     if (state.today == 0) {
         state.today = DayNumber(system.machine.clock.now());
@@ -97,7 +97,7 @@ void ensureToday(System& system) {
 // The lines of a file, each as its reader trims it: the enclosing quotes
 // blanked, then blanks and NULs removed from both ends. nullopt when the
 // file cannot be opened.
-std::optional<std::vector<std::string>> readEquationLines(System& system, std::string_view path,
+std::optional<std::vector<std::string>> readEquationLines(CalcParts& system, std::string_view path,
                                                           int count) {
     if (!system.files.FileExists(path)) {
         return std::nullopt;
@@ -121,7 +121,7 @@ std::optional<std::vector<std::string>> readEquationLines(System& system, std::s
 
 }  // namespace
 
-bool WriteResultantFile(System& system) {
+bool WriteResultantFile(CalcParts& system) {
     std::string text;
     for (int k = 1; k <= ResultantTables::kCount; ++k) {
         text += "\"" + resultant(system, k).Internal + "\"\r\n";
@@ -153,7 +153,7 @@ int leadingNumber(std::string_view text) {
 }
 
 // True when a reference in the line names a card the test has not installed.
-bool namesMissingCard(const System& system, std::string_view line) {
+bool namesMissingCard(const CalcParts& system, std::string_view line) {
     for (std::size_t open = line.find('['); open != std::string_view::npos;
          open = line.find('[', open + 1)) {
         const std::size_t close = line.find(']', open);
@@ -174,7 +174,7 @@ bool namesMissingCard(const System& system, std::string_view line) {
     return false;
 }
 
-bool fileNamesMissingCard(System& system, std::string_view path, int count) {
+bool fileNamesMissingCard(CalcParts& system, std::string_view path, int count) {
     const std::optional<std::vector<std::string>> lines = readEquationLines(system, path, count);
     if (!lines) {
         return false;
@@ -185,7 +185,7 @@ bool fileNamesMissingCard(System& system, std::string_view path, int count) {
 
 // An intermediate of a kind step: within +-1E+38, or the step is abandoned
 // with its message and the value cleared.
-std::optional<double> guarded(System& system, int k, double value) {
+std::optional<double> guarded(CalcParts& system, int k, double value) {
     Resultant& r = resultant(system, k);
     if (std::isnan(value)) {
         ResultantTables& tables = system.resultants;
@@ -211,13 +211,13 @@ struct CycleFacts {
     double seconds;  // covered by one resultant period
 };
 
-CycleFacts cycleFacts(const System& system) {
+CycleFacts cycleFacts(const CalcParts& system) {
     const AcquisitionState& state = system.cards.Acquisition;
     const int period = system.resultants.Period;
     return {period, state.CycleCount, state.FirstCycle, state.Gaps.SecondsOverNewest(period)};
 }
 
-void runningSum(System& system, int k, const CycleFacts& f, float e) {
+void runningSum(CalcParts& system, int k, const CycleFacts& f, float e) {
     Resultant& r = resultant(system, k);
     if (f.first) {
         r.Carry = 0.0F;
@@ -237,7 +237,7 @@ void runningSum(System& system, int k, const CycleFacts& f, float e) {
     }
 }
 
-void runningAverage(System& system, int k, const CycleFacts& f, float e) {
+void runningAverage(CalcParts& system, int k, const CycleFacts& f, float e) {
     Resultant& r = resultant(system, k);
     if (f.first && f.cycle != f.period) {
         r.Carry = 0.0F;
@@ -261,7 +261,7 @@ void runningAverage(System& system, int k, const CycleFacts& f, float e) {
     }
 }
 
-void timeTotal(System& system, int k, const CycleFacts& f, float e) {
+void timeTotal(CalcParts& system, int k, const CycleFacts& f, float e) {
     Resultant& r = resultant(system, k);
     if (f.first) {
         r.Carry = 0.0F;
@@ -282,7 +282,7 @@ void timeTotal(System& system, int k, const CycleFacts& f, float e) {
     }
 }
 
-void rate(System& system, int k, const CycleFacts& f, float e) {
+void rate(CalcParts& system, int k, const CycleFacts& f, float e) {
     Resultant& r = resultant(system, k);
     if (f.cycle == f.period || f.first) {
         r.Carry = e;
@@ -326,8 +326,8 @@ void resetValues(ResultantTables& tables) {
     }
 }
 
-void stopMonitoring(System& system) {
-    SwitchMonitorControl(system, "N", "N");
+void stopMonitoring(CalcParts& system) {
+    SwitchEverythingOff(system);
     resetValues(system.resultants);
 }
 
@@ -337,7 +337,7 @@ bool marked(const std::string& text, char mark) {
 
 enum class PassStep { Continue, End };
 
-PassStep evaluateResultant(System& system, int k) {
+PassStep evaluateResultant(CalcParts& system, int k) {
     GlobalState& global = system.global;
     Resultant& r = resultant(system, k);
     std::string text = r.Internal;
@@ -358,7 +358,7 @@ PassStep evaluateResultant(System& system, int k) {
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
             ShowMessage(system, valueMessage(r.Source), kMonitoringNotice);
             if (global.ReplyFlag == "Y") {
-                SwitchMonitorControl(system, "N", "N");
+                SwitchEverythingOff(system);
                 return PassStep::End;
             }
         }
@@ -375,11 +375,11 @@ PassStep evaluateResultant(System& system, int k) {
 
 }  // namespace
 
-std::string ResultantFilePath(const System& system) {
+std::string ResultantFilePath(const CalcParts& system) {
     return system.global.ProgramDir + "SetupR.Dt" + system.global.TestDigit;
 }
 
-float ReadReferencedValue(const System& system, const ValueReference& reference) {
+float ReadReferencedValue(const CalcParts& system, const ValueReference& reference) {
     const CardTables& cards = system.cards;
     const int card = reference.card;
     const int slot = reference.slot;
@@ -440,7 +440,7 @@ float ReadReferencedValue(const System& system, const ValueReference& reference)
     }
 }
 
-EquationContext ResultantContext(System& system) {
+EquationContext ResultantContext(CalcParts& system) {
     ensureToday(system);
     ResultantTables& tables = system.resultants;
     return EquationContext{
@@ -452,7 +452,7 @@ EquationContext ResultantContext(System& system) {
         tables.MessageInterval};
 }
 
-void LoadResultantTable(System& system) {
+void LoadResultantTable(CalcParts& system) {
     ensureToday(system);
     ResultantTables& tables = system.resultants;
     FieldTexts texts;
@@ -482,7 +482,7 @@ void LoadResultantTable(System& system) {
     }
 }
 
-bool TakeResultantCell(System& system, int number, const FieldTexts& texts) {
+bool TakeResultantCell(CalcParts& system, int number, const FieldTexts& texts) {
     if (number < resultant_field::Name(1) || number > resultant_field::Equation(16)) {
         return false;
     }
@@ -508,7 +508,7 @@ bool TakeResultantCell(System& system, int number, const FieldTexts& texts) {
     return false;
 }
 
-int AcceptResultantTable(System& system, const FieldTexts& texts) {
+int AcceptResultantTable(CalcParts& system, const FieldTexts& texts) {
     ResultantTables& tables = system.resultants;
     readIntervalAndPeriod(tables, texts);
     for (int k = 1; k <= ResultantTables::kCount; ++k) {
@@ -525,7 +525,7 @@ int AcceptResultantTable(System& system, const FieldTexts& texts) {
     return 0;
 }
 
-void TranslateResultants(System& system) {
+void TranslateResultants(CalcParts& system) {
     for (int k = 1; k <= ResultantTables::kCount; ++k) {
         Resultant& r = resultant(system, k);
         if (r.Source.empty()) {
@@ -540,7 +540,7 @@ void TranslateResultants(System& system) {
     }
 }
 
-bool CheckEquationFiles(System& system, std::string_view directory) {
+bool CheckEquationFiles(CalcParts& system, std::string_view directory) {
     const std::string digit = system.global.TestDigit;
     const std::string dir(directory);
     const bool resultantsMarked =
@@ -551,12 +551,12 @@ bool CheckEquationFiles(System& system, std::string_view directory) {
         return true;
     }
     ShowMessage(system, kNotInstalled, message_kind::kNotice);
-    SwitchMonitorControl(system, "N", "N");
+    SwitchEverythingOff(system);
     ResultantKindStep(system, 1, true, 0.0F);
     return false;
 }
 
-void ResultantKindStep(System& system, int k, bool reset, float value) {
+void ResultantKindStep(CalcParts& system, int k, bool reset, float value) {
     if (reset) {
         resetValues(system.resultants);
         return;
@@ -590,7 +590,7 @@ void ResultantKindStep(System& system, int k, bool reset, float value) {
     }
 }
 
-void ResultantPass(System& system) {
+void ResultantPass(CalcParts& system) {
     ResultantTables& tables = system.resultants;
     const AcquisitionState& state = system.cards.Acquisition;
     const int cycle = state.CycleCount;

@@ -10,7 +10,7 @@
 
 namespace vtx {
 
-class System;
+struct CalcParts;
 
 // One computed point: its name, kind letter and equation, and the values its
 // kind keeps (single precision, as the data files store them).
@@ -54,51 +54,51 @@ constexpr int Equation(int k) {
 }  // namespace resultant_field
 
 // The equation file of the resultants: ProgramDir + "SetupR.Dt" + TestDigit.
-std::string ResultantFilePath(const System& system);
+std::string ResultantFilePath(const CalcParts& system);
 
 // The current value a reference names, from the point and resultant tables;
 // 0 for a card or slot the tables do not hold.
-float ReadReferencedValue(const System& system, const ValueReference& reference);
+float ReadReferencedValue(const CalcParts& system, const ValueReference& reference);
 
 // An evaluation context over the system's tables whose messages go to
 // ShowMessage.
-EquationContext ResultantContext(System& system);
+EquationContext ResultantContext(CalcParts& system);
 
 // Reads "ResIn" and SetupR.Dt into the tables. A SetupR.Dt that cannot be
 // opened is reported (kind 101) and turns resultant calculation off.
-void LoadResultantTable(System& system);
+void LoadResultantTable(CalcParts& system);
 
 // One cell of the resultant form just left: an equation cell is translated
 // and kept when accepted, a kind or name cell is taken over. True when the
 // equation is rejected (the message has been shown).
-bool TakeResultantCell(System& system, int field, const FieldTexts& texts);
+bool TakeResultantCell(CalcParts& system, int field, const FieldTexts& texts);
 
 // The resultant form accepted: re-reads the interval and period, translates
 // every equation and writes SetupR.Dt. Returns the field of the first
 // rejected equation (nothing is written then), or 0.
-int AcceptResultantTable(System& system, const FieldTexts& texts);
+int AcceptResultantTable(CalcParts& system, const FieldTexts& texts);
 
 // Translates every resultant's source equation again, so that its point
 // references follow the loaded cards' names; a rejected equation (its
 // message shown) keeps its internal form.
-void TranslateResultants(System& system);
+void TranslateResultants(CalcParts& system);
 
 // Writes SetupR.Dt from the internal equations of the tables: a new test's
 // tables hold sixteen empty equations. False when the file cannot be written.
-bool WriteResultantFile(System& system);
+bool WriteResultantFile(CalcParts& system);
 
 // Checks SetupR.Dt and SetupEq.Dt in the directory against the installed
 // cards; a reference to a card not installed is reported (kind 101),
 // switches monitoring and controls off and clears the resultant values.
 // True when both files (those present) pass.
-bool CheckEquationFiles(System& system, std::string_view directory);
+bool CheckEquationFiles(CalcParts& system, std::string_view directory);
 
 // Applies resultant k's kind to a new equation value; with reset, clears the
 // full and instant values of all sixteen (the carry values stay).
-void ResultantKindStep(System& system, int k, bool reset, float value);
+void ResultantKindStep(CalcParts& system, int k, bool reset, float value);
 
 // The resultant step of the monitoring cycle, after the points are acquired
 // and scaled.
-void ResultantPass(System& system);
+void ResultantPass(CalcParts& system);
 
 }  // namespace vtx

@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "acquisition/card_tables.h"
-#include "app/system.h"
+#include "calc/calc_parts.h"
 #include "calc/equation.h"
 #include "calc/evaluate.h"
 #include "calc/resultants.h"
 #include "calc/value_reference.h"
 #include "support/number_text.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -252,7 +252,7 @@ std::string SubstitutePointNames(const CardTables& cards, const ResultantTables&
     return translation.text();
 }
 
-void TranslateEquation(System& system, std::string_view userText, std::string& internal,
+void TranslateEquation(CalcParts& system, std::string_view userText, std::string& internal,
                        std::string& status) {
     ResultantTables& resultants = system.resultants;
     const NormalisedEquation normalised = NormaliseEquation(

@@ -5,7 +5,7 @@
 
 namespace vtx {
 
-class System;
+struct CalcParts;
 struct CardTables;
 struct ResultantTables;
 
@@ -21,7 +21,7 @@ std::string SubstitutePointNames(const CardTables& cards, const ResultantTables&
 // Turns a source equation into its internal form and checks it. The status
 // goes in as "N"; it comes back "R" when the equation is rejected (the
 // operator has been shown why) and empty otherwise.
-void TranslateEquation(System& system, std::string_view userText, std::string& internal,
+void TranslateEquation(CalcParts& system, std::string_view userText, std::string& internal,
                        std::string& status);
 
 }  // namespace vtx

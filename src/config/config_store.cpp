@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "app/end_program.h"
-#include "app/system.h"
+#include "config/config_parts.h"
 #include "formats/section_table.h"
 #include "support/messages/message_table.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -26,16 +25,15 @@ std::string acquire(int number) {
     return MessageText(MessageModule::Acquire, number);
 }
 
-[[noreturn]] void endWith(System& system, const std::string& text) {
-    ShowMessage(system, text, message_kind::kFatal);
-    EndProgram(system);
+[[noreturn]] void endWith(Services& system, const std::string& text) {
+    EndWithMessage(system, text);
 }
 
-std::string formsFilePath(const System& system) {
+std::string formsFilePath(const Services& system) {
     return system.global.ProgramDir + std::string(kFormsFileName);
 }
 
-int centuryNow(const System& system) {
+int centuryNow(const Services& system) {
     return system.machine.clock.now().year / 100;
 }
 
@@ -66,7 +64,7 @@ struct FormsFileRead {
     std::optional<FormDefinition> form;
 };
 
-FormsFileRead readSectionForm(System& system, const SectionPlace& section) {
+FormsFileRead readSectionForm(Services& system, const SectionPlace& section) {
     FileServices& files = system.files;
     const int handle = files.OpenFile(formsFilePath(system));
     if (handle < 0) {
@@ -77,7 +75,7 @@ FormsFileRead readSectionForm(System& system, const SectionPlace& section) {
     return result;
 }
 
-FormsFileRead readSectionForm(System& system, std::string_view name) {
+FormsFileRead readSectionForm(Services& system, std::string_view name) {
     const SectionPlace* section = FindSection(name);
     if (!section) {
         return {true, std::nullopt};
@@ -85,7 +83,7 @@ FormsFileRead readSectionForm(System& system, std::string_view name) {
     return readSectionForm(system, *section);
 }
 
-std::optional<FormDefinition> readSeparateForm(System& system, std::string_view name) {
+std::optional<FormDefinition> readSeparateForm(Services& system, std::string_view name) {
     FileServices& files = system.files;
     const int handle = files.OpenFile(system.global.ProgramDir + std::string(name));
     std::optional<FormDefinition> form;
@@ -107,7 +105,7 @@ std::optional<FormDefinition> readSeparateForm(System& system, std::string_view 
 
 // The form of a section that the configuration file holds; its absence ends
 // the program, as no setting of the section could be read or kept.
-FormDefinition requireSectionForm(System& system, std::string_view name) {
+FormDefinition requireSectionForm(Services& system, std::string_view name) {
     std::optional<FormDefinition> form = readSectionForm(system, name).form;
     if (!form) {
         endWith(system, acquire(8) + std::string(name) + acquire(9));
@@ -140,7 +138,7 @@ void fillRange(std::string& image, const BlockRange& range, const std::string& r
 }
 
 // What a brand-new configuration file holds; nullopt without "Forms.Fr".
-std::optional<std::string> blankConfiguration(System& system) {
+std::optional<std::string> blankConfiguration(Services& system) {
     FileServices& files = system.files;
     const int formsFile = files.OpenFile(formsFilePath(system));
     if (formsFile < 0) {
@@ -162,7 +160,7 @@ std::optional<std::string> blankConfiguration(System& system) {
 // Writes at a byte offset of the open configuration file. A file cut short
 // before the offset is first extended with what a new configuration holds
 // there, so that the sections in between read as blank and not as zeros.
-bool writeAt(System& system, int handle, std::int64_t offset, std::string_view bytes) {
+bool writeAt(Services& system, int handle, std::int64_t offset, std::string_view bytes) {
     FileServices& files = system.files;
     const std::int64_t length = files.FileLength(handle);
     if (length < 0) {
@@ -183,7 +181,7 @@ bool writeAt(System& system, int handle, std::int64_t offset, std::string_view b
 
 // A record goes into its own blocks only, even when a damaged form makes it
 // longer than they are.
-bool writeRecord(System& system, int handle, const BlockRange& range, std::string_view record) {
+bool writeRecord(Services& system, int handle, const BlockRange& range, std::string_view record) {
     const auto room = static_cast<std::size_t>(range.blocks() * kBlockBytes);
     return writeAt(system, handle, range.offset(), record.substr(0, room));
 }
@@ -198,7 +196,7 @@ std::string fittedRecord(std::string record, const FormDefinition& form) {
     return record;
 }
 
-void reportWriteFailure(System& system, const std::string& path) {
+void reportWriteFailure(Services& system, const std::string& path) {
     ShowMessage(system, acquire(33) + path + ".", message_kind::kNotice);
     system.global.ReplyFlag = "Y";
 }
@@ -211,7 +209,7 @@ void trimFields(FieldTexts& texts) {
 
 // The record at the start of the range, over the blank record: the bytes the
 // file lacks stay blank values.
-std::string readRecord(System& system, int handle, const BlockRange& range,
+std::string readRecord(Services& system, int handle, const BlockRange& range,
                        const FormDefinition& form) {
     std::string record = BlankRecord(form);
     const std::string stored = readAt(system.files, handle, range.offset(), record.size());
@@ -219,7 +217,7 @@ std::string readRecord(System& system, int handle, const BlockRange& range,
     return record;
 }
 
-void markDasSetUp(System& system, int handle, const BlockRange& range, const FormDefinition& form,
+void markDasSetUp(Services& system, int handle, const BlockRange& range, const FormDefinition& form,
                   FieldTexts& texts) {
     if (form.count() < kDasSetUpField) {
         return;
@@ -231,7 +229,7 @@ void markDasSetUp(System& system, int handle, const BlockRange& range, const For
     }
 }
 
-void zeroCounts(System& system, std::string_view name) {
+void zeroCounts(ConfigParts& system, std::string_view name) {
     if (const SectionPlace* section = FindSection(name)) {
         if (section->name == "EPTOTAL") {
             system.settings.Exp16Count = 0;
@@ -248,7 +246,7 @@ std::string ConfigurationPath(const GlobalState& global) {
     return global.ProgramDir + "Data.Dt" + global.TestDigit;
 }
 
-std::optional<FormDefinition> ReadFormDefinition(System& system, std::string_view name) {
+std::optional<FormDefinition> ReadFormDefinition(Services& system, std::string_view name) {
     if (name.find('.') != std::string_view::npos) {
         return readSeparateForm(system, name);
     }
@@ -260,8 +258,9 @@ std::optional<FormDefinition> ReadFormDefinition(System& system, std::string_vie
     return std::move(read.form);
 }
 
-std::optional<FormDefinition> LoadSection(System& system, std::string_view name, FieldTexts& texts,
-                                          std::string_view instanceText, std::string_view mode) {
+std::optional<FormDefinition> LoadSection(Services& system, std::string_view name,
+                                          FieldTexts& texts, std::string_view instanceText,
+                                          std::string_view mode) {
     FormDefinition form = requireSectionForm(system, name);
     texts.assign(static_cast<std::size_t>(form.count() + 1), std::string());
     if (mode != kReadMode && mode != kDasMode) {
@@ -291,7 +290,7 @@ std::optional<FormDefinition> LoadSection(System& system, std::string_view name,
     return form;
 }
 
-bool WriteSection(System& system, std::string_view name, int instance, FieldTexts& texts) {
+bool WriteSection(Services& system, std::string_view name, int instance, FieldTexts& texts) {
     const FormDefinition form = requireSectionForm(system, name);
     const std::optional<BlockRange> range =
         SectionTable(name, SectionLayout::Configuration, instance);
@@ -320,7 +319,7 @@ bool WriteSection(System& system, std::string_view name, int instance, FieldText
     return allStored && written;
 }
 
-void ClearSection(System& system, std::string_view name) {
+void ClearSection(ConfigParts& system, std::string_view name) {
     const FormDefinition form = requireSectionForm(system, name);
     const std::optional<BlockRange> range = SectionTable(name, SectionLayout::Configuration, 1);
     if (!range) {
@@ -341,7 +340,7 @@ void ClearSection(System& system, std::string_view name) {
     zeroCounts(system, name);
 }
 
-bool CreateConfiguration(System& system, std::string_view path) {
+bool CreateConfiguration(Services& system, std::string_view path) {
     const std::optional<std::string> image = blankConfiguration(system);
     if (!image || !system.files.CreateEmptyFile(path)) {
         return false;

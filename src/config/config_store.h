@@ -9,7 +9,8 @@
 
 namespace vtx {
 
-class System;
+struct Services;
+struct ConfigParts;
 struct GlobalState;
 
 // The current test's configuration file: ProgramDir + "Data.Dt" + TestDigit.
@@ -22,7 +23,7 @@ std::string ConfigurationPath(const GlobalState& global);
 // holds no form: "The file NAME cannot be found." (kind 101) and ReplyFlag
 // "Y". "Forms.Fr" that cannot be opened: kind 198 and the orderly end. A
 // section without a form, or blocks that hold no whole form: nullopt.
-std::optional<FormDefinition> ReadFormDefinition(System& system, std::string_view name);
+std::optional<FormDefinition> ReadFormDefinition(Services& system, std::string_view name);
 
 // Reads a section of the current test into texts ([0] the record, [1..n] the
 // fields) and returns its form. The instance text is the card or table number
@@ -34,8 +35,9 @@ std::optional<FormDefinition> ReadFormDefinition(System& system, std::string_vie
 // (or without "Forms.Fr") ACQUIRE 8 + name + ACQUIRE 9, and without the
 // configuration file ACQUIRE 10 + file + ACQUIRE 11, each kind 198 and the
 // orderly end.
-std::optional<FormDefinition> LoadSection(System& system, std::string_view name, FieldTexts& texts,
-                                          std::string_view instanceText, std::string_view mode);
+std::optional<FormDefinition> LoadSection(Services& system, std::string_view name,
+                                          FieldTexts& texts, std::string_view instanceText,
+                                          std::string_view mode);
 
 // Stores every field text into the record texts[0] (a refused field keeps its
 // old bytes) and writes the record at the start of the instance's blocks. The
@@ -43,17 +45,17 @@ std::optional<FormDefinition> LoadSection(System& system, std::string_view name,
 // the record could not be written; a write that fails is reported (ACQUIRE
 // 33, kind 101) with ReplyFlag "Y". An instance the section does not have
 // writes nothing.
-bool WriteSection(System& system, std::string_view name, int instance, FieldTexts& texts);
+bool WriteSection(Services& system, std::string_view name, int instance, FieldTexts& texts);
 
 // Blank values in the section's first record and blanks in the rest of its
 // blocks. Clearing "EpTotal" sets the EXP-16 count to 0, "MbusTot" the
 // MTHERM-20 and MAO-8 counts. Without the configuration file ACQUIRE 33 +
 // file + "." (kind 198) and the orderly end.
-void ClearSection(System& system, std::string_view name);
+void ClearSection(ConfigParts& system, std::string_view name);
 
 // A brand-new configuration file of every section blank: each record of a
 // section with a form holds its blank values, everything else blanks. False
 // when "Forms.Fr" cannot be read or the file cannot be written.
-bool CreateConfiguration(System& system, std::string_view path);
+bool CreateConfiguration(Services& system, std::string_view path);
 
 }  // namespace vtx

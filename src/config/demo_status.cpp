@@ -1,20 +1,20 @@
 #include "config/demo_status.h"
 
-#include "app/system.h"
 #include "formats/section_table.h"
+#include "support/services.h"
 #include "support/strings.h"
 
 namespace vtx {
 
 namespace {
 
-std::string configurationPath(const System& system) {
+std::string configurationPath(const Services& system) {
     return system.global.ProgramDir + "Data.Dt" + system.global.TestDigit;
 }
 
 }  // namespace
 
-std::optional<std::string> ReadDemoStatus(System& system) {
+std::optional<std::string> ReadDemoStatus(Services& system) {
     const std::optional<BlockRange> place =
         SectionTable("DEMOSTAT", SectionLayout::Configuration, 1);
     FileServices& files = system.files;
@@ -31,7 +31,7 @@ std::optional<std::string> ReadDemoStatus(System& system) {
     return record;
 }
 
-bool WriteDemoStatus(System& system, const std::string& record) {
+bool WriteDemoStatus(Services& system, const std::string& record) {
     const std::optional<BlockRange> place =
         SectionTable("DEMOSTAT", SectionLayout::Configuration, 1);
     FileServices& files = system.files;

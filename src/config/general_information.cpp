@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/end_program.h"
-#include "app/system.h"
+#include "config/config_parts.h"
 #include "config/config_store.h"
 #include "config/demo_status.h"
 #include "support/messages/message_table.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -87,7 +86,7 @@ int cardCount(const std::string& text) {
 
 // The GENINF record as read, and the way a correction goes back into it.
 struct Table {
-    System& system;
+    ConfigParts& system;
     FieldTexts texts;
 
     // Written at once, so that a correction is made and reported only once.
@@ -201,7 +200,7 @@ std::vector<std::string> namesOf(const std::string& directory) {
     return names;
 }
 
-std::string resetNotice(const System& system) {
+std::string resetNotice(const ConfigParts& system) {
     return driv(49) + system.global.ProgramDir + "." + driv(50);
 }
 
@@ -306,7 +305,7 @@ std::string asDirectory(const std::string& text) {
     return directory;
 }
 
-void makeDataDir(System& system) {
+void makeDataDir(ConfigParts& system) {
     const std::string directory = withoutFinalBackslash(system.global.DataDir);
     if (system.files.CountDirs(directory) == 0) {
         system.files.MakeDir(directory);
@@ -322,7 +321,7 @@ void readDirectories(Table& table, GeneralSettings& settings) {
     makeDataDir(table.system);
 }
 
-void readSectionCounts(System& system) {
+void readSectionCounts(ConfigParts& system) {
     GeneralSettings& settings = system.settings;
     FieldTexts texts;
     LoadSection(system, "MbusTot", texts, "", kReadMode);
@@ -334,21 +333,19 @@ void readSectionCounts(System& system) {
     settings.Exp16Count = cardCount(texts[1]);
 }
 
-void readDemoMode(System& system) {
+void readDemoMode(ConfigParts& system) {
     const std::optional<std::string> record = ReadDemoStatus(system);
     if (!record) {
-        ShowMessage(system,
-                    MessageText(MessageModule::Acquire, 10) + ConfigurationPath(system.global) +
-                        MessageText(MessageModule::Acquire, 11),
-                    message_kind::kFatal);
-        EndProgram(system);
+        EndWithMessage(system, MessageText(MessageModule::Acquire, 10) +
+                                   ConfigurationPath(system.global) +
+                                   MessageText(MessageModule::Acquire, 11));
     }
     system.settings.DemoMode = IsDemoRecord(*record);
 }
 
 }  // namespace
 
-void LoadGeneralInformation(System& system) {
+void LoadGeneralInformation(ConfigParts& system) {
     GlobalState& global = system.global;
     // Only a "Y" that reading the table itself leaves stops the load.
     if (global.ReplyFlag == "Y") {

@@ -2,7 +2,7 @@
 
 namespace vtx {
 
-class System;
+struct ConfigParts;
 
 // Loads the current test's General Information table (GENINF) with EPTOTAL,
 // MBUSTOT and DEMOSTAT into system.settings and DataDir. Intervals and
@@ -11,6 +11,6 @@ class System;
 // screen and graphics directories are created level by level when missing.
 // Stops early when reading GENINF leaves ReplyFlag "Y"; a configuration file
 // that cannot be read ends the program.
-void LoadGeneralInformation(System& system);
+void LoadGeneralInformation(ConfigParts& system);
 
 }  // namespace vtx

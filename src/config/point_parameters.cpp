@@ -6,13 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/end_program.h"
-#include "app/system.h"
 #include "config/config_store.h"
 #include "config/point_records.h"
 #include "support/messages/message_table.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -43,7 +41,7 @@ double numberOf(const FieldTexts& texts, int field) {
 
 // An entry of 1E+38 or more in magnitude is reset to 0 in the form too, so
 // that the operator sees what the point will use.
-float checkedEntry(System& system, FieldTexts& texts, int field, int message) {
+float checkedEntry(Services& system, FieldTexts& texts, int field, int message) {
     const double value = numberOf(texts, field);
     if (value < kLargestEntry && value > -kLargestEntry) {
         return static_cast<float>(value);
@@ -76,7 +74,7 @@ int intervalOf(double value) {
 
 }  // namespace
 
-PointParameters PointParametersFromFields(System& system, FieldTexts& texts) {
+PointParameters PointParametersFromFields(Services& system, FieldTexts& texts) {
     PointParameters parameters;
     parameters.Constant = checkedEntry(system, texts, point_field::kConstant, kConstantOutOfRange);
     parameters.Offset = checkedEntry(system, texts, point_field::kOffset, kOffsetOutOfRange);
@@ -92,7 +90,7 @@ PointParameters PointParametersFromFields(System& system, FieldTexts& texts) {
     return parameters;
 }
 
-std::vector<PointParameters> ReadCardPointParameters(System& system, int cardType, int card) {
+std::vector<PointParameters> ReadCardPointParameters(Services& system, int cardType, int card) {
     const int slots = SlotsPerCard(cardType);
     if (PointRecordIndex(cardType, card, 1) == 0) {
         return {};
@@ -101,12 +99,9 @@ std::vector<PointParameters> ReadCardPointParameters(System& system, int cardTyp
     FieldTexts texts;
     for (int slot = 1; slot <= slots; ++slot) {
         if (!LoadPointRecord(system, PointRecordIndex(cardType, card, slot), texts)) {
-            ShowMessage(system,
-                        MessageText(MessageModule::Ptparam, kFileMissingStart) +
-                            ConfigurationPath(system.global) +
-                            MessageText(MessageModule::Ptparam, kFileMissingEnd),
-                        message_kind::kFatal);
-            EndProgram(system);
+            EndWithMessage(system, MessageText(MessageModule::Ptparam, kFileMissingStart) +
+                                       ConfigurationPath(system.global) +
+                                       MessageText(MessageModule::Ptparam, kFileMissingEnd));
         }
         parameters[static_cast<std::size_t>(slot)] = PointParametersFromFields(system, texts);
     }

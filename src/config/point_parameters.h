@@ -7,7 +7,7 @@
 
 namespace vtx {
 
-class System;
+struct Services;
 
 // Operator codes of a point's scaling: value = (reading OP Constant) + Offset.
 namespace point_op {
@@ -68,7 +68,7 @@ inline constexpr int kInterval = 10;
 // One slot's form field texts ([1..10] as the form numbers them) as its
 // parameter record. A constant or offset of 1E+38 or more in magnitude
 // becomes 0, its field text "0", and PTPARAM 14 or 15 is reported (kind 101).
-PointParameters PointParametersFromFields(System& system, FieldTexts& texts);
+PointParameters PointParametersFromFields(Services& system, FieldTexts& texts);
 
 // The parameter records of slots 1..SlotsPerCard(cardType) of one card of an
 // input type (1..5), read from the test's PTPARAM section; element 0 is
@@ -76,6 +76,6 @@ PointParameters PointParametersFromFields(System& system, FieldTexts& texts);
 // "The File " + the data file + " cannot be found or there is an access
 // problem. " (kind 198) and ends the program in order. An empty vector for a
 // card outside the section's range.
-std::vector<PointParameters> ReadCardPointParameters(System& system, int cardType, int card);
+std::vector<PointParameters> ReadCardPointParameters(Services& system, int cardType, int card);
 
 }  // namespace vtx

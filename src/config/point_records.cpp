@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "app/system.h"
 #include "config/config_store.h"
 #include "formats/section_table.h"
+#include "support/services.h"
 #include "support/strings.h"
 
 namespace vtx {
@@ -54,7 +54,7 @@ struct RecordPlace {
 
 // Where record `record` lies in the configuration file, when the section's
 // blocks hold it whole.
-std::optional<RecordPlace> placeOf(System& system, int record) {
+std::optional<RecordPlace> placeOf(Services& system, int record) {
     if (record < 1 || record > kPointRecords) {
         return std::nullopt;
     }
@@ -73,7 +73,7 @@ std::optional<RecordPlace> placeOf(System& system, int record) {
 
 // The stored bytes over the blank record, so that a file cut short reads as
 // blank fields.
-std::optional<std::string> readRecord(System& system, const RecordPlace& place) {
+std::optional<std::string> readRecord(Services& system, const RecordPlace& place) {
     FileServices& files = system.files;
     const int handle = files.OpenFile(ConfigurationPath(system.global));
     if (handle < 0) {
@@ -94,7 +94,7 @@ std::optional<std::string> readRecord(System& system, const RecordPlace& place) 
     return record;
 }
 
-bool writeRecord(System& system, const RecordPlace& place, const std::string& record) {
+bool writeRecord(Services& system, const RecordPlace& place, const std::string& record) {
     FileServices& files = system.files;
     const int handle = files.OpenFile(ConfigurationPath(system.global));
     if (handle < 0) {
@@ -136,7 +136,7 @@ int PointNameField(int cardType, int slot) {
     return 0;
 }
 
-std::optional<FormDefinition> LoadPointRecord(System& system, int record, FieldTexts& texts) {
+std::optional<FormDefinition> LoadPointRecord(Services& system, int record, FieldTexts& texts) {
     std::optional<RecordPlace> place = placeOf(system, record);
     if (!place) {
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<FormDefinition> LoadPointRecord(System& system, int record, FieldT
     return std::move(place->form);
 }
 
-bool WritePointRecord(System& system, int record, FieldTexts& texts) {
+bool WritePointRecord(Services& system, int record, FieldTexts& texts) {
     const std::optional<RecordPlace> place = placeOf(system, record);
     if (!place) {
         return false;

@@ -8,7 +8,7 @@
 
 namespace vtx {
 
-class System;
+struct Services;
 
 // Card type numbers, as parameter lists, file selection and displays use them.
 namespace card_type {
@@ -49,13 +49,13 @@ int PointNameField(int cardType, int slot);
 // the section's form, or when the configuration file cannot be opened; the
 // caller reports it. Without "Forms.Fr" the program ends, as for every
 // section.
-std::optional<FormDefinition> LoadPointRecord(System& system, int record, FieldTexts& texts);
+std::optional<FormDefinition> LoadPointRecord(Services& system, int record, FieldTexts& texts);
 
 // Stores every field text into the record texts[0] (a refused field keeps its
 // old bytes; a texts[0] of another length starts from the blank record) and
 // writes it as record `record`. False when a field was refused or the record
 // could not be written; a configuration file that ends before the record is
 // not extended, since the gap would read as zeros rather than blank values.
-bool WritePointRecord(System& system, int record, FieldTexts& texts);
+bool WritePointRecord(Services& system, int record, FieldTexts& texts);
 
 }  // namespace vtx

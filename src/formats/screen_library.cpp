@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <set>
 
-#include "app/system.h"
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -366,7 +365,7 @@ int ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
     return library_result::kShown;
 }
 
-int ShowLibraryScreen(System& system, std::string_view library, std::string_view name,
+int ShowLibraryScreen(Services& system, std::string_view library, std::string_view name,
                       int colourFlag, int options) {
     Machine& machine = system.machine;
     const LibraryScreenParts parts{machine.disk, machine.screen, machine.mouse,
@@ -386,7 +385,7 @@ LibraryListing ListLibraryScreens(Disk& disk, std::string_view library) {
     return {LibraryListing::kListed, std::move(*names)};
 }
 
-std::vector<std::string> ListLibraryScreens(System& system, std::string_view library) {
+std::vector<std::string> ListLibraryScreens(Services& system, std::string_view library) {
     LibraryListing listing = ListLibraryScreens(system.machine.disk, library);
     if (listing.result == LibraryListing::kIncompatible) {
         ShowMessage(system, MessageText(MessageModule::Acquire, kIncompatibleMessage),

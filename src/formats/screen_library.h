@@ -12,7 +12,7 @@
 
 namespace vtx {
 
-class System;
+struct Services;
 
 // A screen library file holds named, saved rectangles of the text screen.
 // All words are 16-bit little-endian; offsets are bytes from the start:
@@ -129,7 +129,7 @@ struct LibraryScreenParts {
 int ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
                       std::string_view name, int colourFlag, int options);
 // The same on the running program's screen, disk, mouse and adapter.
-int ShowLibraryScreen(System& system, std::string_view library, std::string_view name,
+int ShowLibraryScreen(Services& system, std::string_view library, std::string_view name,
                       int colourFlag, int options);
 
 // The screens of a library file.
@@ -143,6 +143,6 @@ struct LibraryListing {
 LibraryListing ListLibraryScreens(Disk& disk, std::string_view library);
 // The names for a menu of the library's screens; an incompatible file reports
 // "The library screen file is not compatible." (kind 101) and gives none.
-std::vector<std::string> ListLibraryScreens(System& system, std::string_view library);
+std::vector<std::string> ListLibraryScreens(Services& system, std::string_view library);
 
 }  // namespace vtx

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/system.h"
 #include "forms/form_run.h"
+#include "forms/forms_parts.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
 #include "ui/show_message.h"
@@ -43,7 +43,7 @@ int missingPrecondition(const GeneralSettings& settings, std::string_view choice
 
 }  // namespace
 
-CardChoice RunCardSetup(System& system) {
+CardChoice RunCardSetup(FormsParts& system) {
     FormRun choice{"RlTmTab", "CardInfo", 0, "Y"};
     RunForm(system, choice);
     if (system.global.ReplyFlag != "ScrnEd" || choice.accepted.size() < 3) {

@@ -2,7 +2,7 @@
 
 namespace vtx {
 
-class System;
+struct FormsParts;
 
 // The card whose set-up form Card Setup ran: type 1..6 and number; type 0
 // when no card form was accepted.
@@ -13,6 +13,6 @@ struct CardChoice {
 
 // Setup, Input, Card Setup: the choice of an installed card type and card
 // number, then that card's set-up form.
-CardChoice RunCardSetup(System& system);
+CardChoice RunCardSetup(FormsParts& system);
 
 }  // namespace vtx

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/system.h"
 #include "formats/field_codec.h"
 #include "support/dates.h"
 #include "support/keys.h"
 #include "support/number_text.h"
 #include "support/screen_services.h"
 #include "support/strings.h"
+#include "ui/ui_parts.h"
 
 namespace vtx {
 
@@ -85,7 +85,7 @@ bool FormEditor::FixedPosition(int type, int position, bool controlWordMask) {
     }
 }
 
-FormEditor::FormEditor(System& system, const FormDefinition& form, std::vector<std::string>& texts,
+FormEditor::FormEditor(UiParts& system, const FormDefinition& form, std::vector<std::string>& texts,
                        std::string_view checkSet, FormEditHooks hooks)
     : system_(system),
       form_(form),

@@ -10,7 +10,7 @@
 
 namespace vtx {
 
-class System;
+struct UiParts;
 
 // Editing state of the open form, shared between the driver and the editor.
 struct FormState {
@@ -41,7 +41,7 @@ struct FormEditHooks {
 // edited on the screen at the fields' places.
 class FormEditor {
   public:
-    FormEditor(System& system, const FormDefinition& form, std::vector<std::string>& texts,
+    FormEditor(UiParts& system, const FormDefinition& form, std::vector<std::string>& texts,
                std::string_view checkSet, FormEditHooks hooks);
 
     // Form entry: the cursor on the first field, overwrite mode.
@@ -86,7 +86,7 @@ class FormEditor {
     void showRangeError();
     int fieldCount() const { return form_.count(); }
 
-    System& system_;
+    UiParts& system_;
     const FormDefinition& form_;
     std::vector<std::string>& texts_;
     bool controlWordMask_;

@@ -5,10 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/background_tick.h"
-#include "app/end_program.h"
-#include "app/monitor_switch.h"
-#include "app/system.h"
+#include "acquisition/run_switch.h"
 #include "calc/resultants.h"
 #include "config/config_store.h"
 #include "config/general_information.h"
@@ -18,6 +15,7 @@
 #include "formats/screen_library.h"
 #include "forms/field_checks.h"
 #include "forms/form_editor.h"
+#include "forms/forms_parts.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
@@ -25,6 +23,7 @@
 #include "support/strings.h"
 #include "ui/pick_list.h"
 #include "ui/show_message.h"
+#include "ui/wait.h"
 
 namespace vtx {
 
@@ -54,7 +53,7 @@ std::string formEdit(int number) {
     return MessageText(MessageModule::Formedit, number);
 }
 
-int currentCentury(const System& system) {
+int currentCentury(const FormsParts& system) {
     return system.machine.clock.now().year / 100;
 }
 
@@ -62,11 +61,11 @@ bool isLocked(const FormRun& run) {
     return std::find(kLockedForms.begin(), kLockedForms.end(), run.formName) != kLockedForms.end();
 }
 
-bool somethingRuns(const System& system) {
-    return system.Monitoring || system.ControlState == "Y" || system.ControlState == "S";
+bool somethingRuns(const FormsParts& system) {
+    return system.run.anyRunning();
 }
 
-void showPrompt(System& system) {
+void showPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
     WriteAt(screen, std::string(kBandWidth, ' '), kStatusRow, kBandColumn, kBandAttribute);
@@ -86,7 +85,7 @@ std::vector<std::string> installedCardTypes(const GeneralSettings& settings) {
 }
 
 // The choices of a field's pick list; empty when the field has none.
-std::vector<std::string> pickChoices(const System& system, const FormRun& run, int field) {
+std::vector<std::string> pickChoices(const FormsParts& system, const FormRun& run, int field) {
     if (run.formName == "GenInf" && field <= 25 && (field - 1) % 6 == 0) {
         return kCardTypeChoices;
     }
@@ -111,7 +110,7 @@ std::vector<std::string> pickChoices(const System& system, const FormRun& run, i
 // Everything one open form works with.
 class OpenForm {
   public:
-    OpenForm(System& system, FormRun& run, FormDefinition form)
+    OpenForm(FormsParts& system, FormRun& run, FormDefinition form)
         : system_(system),
           run_(run),
           form_(std::move(form)),
@@ -131,7 +130,7 @@ class OpenForm {
     void fillIn();
     bool openPointParameters();
 
-    System& system_;
+    FormsParts& system_;
     FormRun& run_;
     FormDefinition form_;
     FieldTexts texts_;
@@ -267,7 +266,7 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
     }
     ShowMessage(system_, screen2(11), message_kind::kQuestion);
     if (system_.global.ReplyFlag == "Y" || system_.global.ReplyFlag == "y") {
-        SwitchMonitorControl(system_, "N", "N");
+        SwitchEverythingOff(system_);
         return true;
     }
     return false;
@@ -331,13 +330,11 @@ bool OpenForm::openPointParameters() {
 }
 
 void OpenForm::edit() {
-    Machine& machine = system_.machine;
     while (true) {
-        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
         if (run_.formName == "GenInf") {
-            system_.GenInfEdited = editor_.state.changed;
+            system_.run.GenInfEdited = editor_.state.changed;
         }
-        BackgroundTick(system_, system_.settings.AcquisitionInterval, "ON", key);
+        std::string key = WaitKey(system_);
         if (!lockedKeyAllowed(key)) {
             continue;
         }
@@ -390,12 +387,11 @@ void OpenForm::edit() {
 
 }  // namespace
 
-void RunForm(System& system, FormRun& run) {
+void RunForm(FormsParts& system, FormRun& run) {
     const std::optional<FormDefinition> form = ReadFormDefinition(system, run.formName);
     if (!form || form->count() == 0) {
         if (system.global.ReplyFlag != "Y") {
-            ShowMessage(system, screen2(12), message_kind::kFatal);
-            EndProgram(system);
+            EndWithMessage(system, screen2(12));
         }
         return;
     }
@@ -408,14 +404,14 @@ void RunForm(System& system, FormRun& run) {
             open.edit();
         }
         if (run.formName == "GenInf") {
-            system.GenInfEdited = false;
+            system.run.GenInfEdited = false;
         }
     }
     RestoreRect(screen, saved);
     screen.setCursorVisible(cursorShown);
 }
 
-void RunSubForm(System& system, std::string_view formName, int top, int left, int bottom,
+void RunSubForm(FormsParts& system, std::string_view formName, int top, int left, int bottom,
                 int right) {
     TextScreen& screen = system.machine.screen;
     const SavedRect saved = SaveRect(screen, top, left, bottom, right);

@@ -6,7 +6,7 @@
 
 namespace vtx {
 
-class System;
+struct FormsParts;
 
 // One run of a setup or settings form: its library screen, its record, the
 // editing loop with the form's checks, and Esc (rejected) or Ctrl+Enter
@@ -27,11 +27,11 @@ struct FormRun {
 
 // Runs the form; ReplyFlag is "ScrnEd" after an accepted form and "Y" after a
 // rejected one ("N" for the transfer form).
-void RunForm(System& system, FormRun& run);
+void RunForm(FormsParts& system, FormRun& run);
 
 // A form run in a window of the screen (the General Information sub-forms):
 // the rectangle is saved and put back afterwards.
-void RunSubForm(System& system, std::string_view formName, int top, int left, int bottom,
+void RunSubForm(FormsParts& system, std::string_view formName, int top, int left, int bottom,
                 int right);
 
 }  // namespace vtx

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/record_text.h"
+
 namespace vtx {
 
-class System;
+struct StorageParts;
 class FileServices;
 
 // What names one cycle's records: the record date "mm/dd/yy", the time
@@ -18,19 +20,21 @@ struct RecordStamp {
     std::string FileCode;
 };
 
-// The stamp of the running cycle: today's date and file code as the last
-// month-directory refresh set them, and the tick's record time.
-RecordStamp CycleStamp(const System& system);
+// What one record of a card holds, slot by slot: the names and units of its
+// header records and the values with their channel-use markers.
+struct CardContents {
+    std::vector<std::string> names;
+    std::vector<std::string> units;
+    std::vector<ChannelEntry> channels;
+};
 
-// Appends one record of card `card` of type `cardType` (1..5) to its data
+// Appends one record of card `card` of type `cardType` (1..5, 7) to its data
 // file in the month directory, creating the file with its header records
 // when it is new, and its entry to the card's index file in the data
-// directory. Values are the slots' full values, or "NA" / "EXP" as the
-// channel-use test says. A file that cannot be opened is reported; a failed
-// write stops the append before the index entry. True when both were written.
-bool AppendCardRecord(System& system, int cardType, int card, const RecordStamp& stamp);
-// The same for the 16 resultant values (type 7, card 1).
-bool AppendResultantRecord(System& system, const RecordStamp& stamp);
+// directory. A file that cannot be opened is reported; a failed write stops
+// the append before the index entry. True when both were written.
+bool AppendRecord(StorageParts& system, int cardType, int card, const RecordStamp& stamp,
+                  const CardContents& contents);
 
 // A data record read back: texts without quotes, commas, line ends and
 // leading blanks. A channel text is a number, "NA" or "EXP".

@@ -1,11 +1,9 @@
 #include "storage/month_dir.h"
 
-#include "app/end_program.h"
-#include "app/monitor_switch.h"
-#include "app/system.h"
+#include "storage/storage_parts.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
-#include "ui/show_message.h"
+#include "support/services.h"
 
 namespace vtx {
 
@@ -13,7 +11,7 @@ namespace {
 
 // Whether the directory is there, made now when it was not. Within one
 // acquisition cycle a directory once found is not looked for again.
-bool monthDirReady(System& system, const std::string& dir) {
+bool monthDirReady(StorageParts& system, const std::string& dir) {
     if (dir == system.confirmedMonthDir) {
         return true;
     }
@@ -27,7 +25,7 @@ bool monthDirReady(System& system, const std::string& dir) {
 
 }  // namespace
 
-void ResolveMonthDir(System& system) {
+bool ResolveMonthDir(StorageParts& system) {
     GlobalState& global = system.global;
     const DateTime today = system.machine.clock.now();
     const std::string date = DateTextLong(today);  // mm-dd-yyyy
@@ -42,14 +40,13 @@ void ResolveMonthDir(System& system) {
                         MessageText(MessageModule::Acquire, 7),
                     message_kind::kNotice);
         if (global.ReplyFlag == "Y") {
-            EndProgram(system);
+            EndProgramInOrder(system);
         }
-        global.MonthDir = "C:";
-        if (system.files.DriveValid('C')) {
-            SwitchMonitorControl(system, "N", "");
-        }
+        global.MonthDir = "C:\\";
+        return !system.files.DriveValid('C');
     }
     global.MonthDir += "\\";
+    return true;
 }
 
 }  // namespace vtx

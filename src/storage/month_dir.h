@@ -2,10 +2,13 @@
 
 namespace vtx {
 
-class System;
+struct StorageParts;
 
 // Sets TodayCode, TodayText and MonthDir (DataDir + "ym" + yy + mm + "\") for
-// today, creating the month's directory when it does not exist yet.
-void ResolveMonthDir(System& system);
+// today, creating the month's directory when it does not exist yet. A
+// directory that cannot be made is reported (Esc ends the program) and
+// MonthDir becomes "C:\"; then, when drive C: is there, monitoring must stop
+// and the answer is false.
+[[nodiscard]] bool ResolveMonthDir(StorageParts& system);
 
 }  // namespace vtx

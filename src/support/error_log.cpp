@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/system.h"
 #include "support/dates.h"
+#include "support/services.h"
 
 namespace vtx {
 
@@ -13,7 +13,7 @@ constexpr std::int64_t kLogSpaceNeeded = 2000;
 
 }  // namespace
 
-void AppendErrorLog(System& system, std::string_view text) {
+void AppendErrorLog(Services& system, std::string_view text) {
     const std::string& dataDir = system.global.DataDir;
     const char drive =
         dataDir.size() >= 2 && dataDir[1] == ':' ? dataDir[0] : system.files.CurrentDrive();

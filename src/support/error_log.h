@@ -4,13 +4,13 @@
 
 namespace vtx {
 
-class System;
+struct Services;
 
 // Appends one line to "Error.Mes" in the data directory: today's date as
 // mm-dd-yyyy, the time as hh:mm:ss and the text, without separators, ended by
 // CR LF. The line is skipped when the data drive has 2000 bytes or less free;
 // errors of the log are not reported, and the caller's file error number is
 // kept.
-void AppendErrorLog(System& system, std::string_view text);
+void AppendErrorLog(Services& system, std::string_view text);
 
 }  // namespace vtx

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/system.h"
 #include "support/box_characters.h"
+#include "ui/ui_parts.h"
 
 namespace vtx {
 
@@ -58,7 +58,7 @@ std::vector<std::string> HelpBox::WrapHelp(std::string_view text) {
     return lines;
 }
 
-void HelpBox::Close(System& system) {
+void HelpBox::Close(UiParts& system) {
     if (open_) {
         RestoreRect(system.machine.screen, saved_);
         saved_ = {};
@@ -66,7 +66,7 @@ void HelpBox::Close(System& system) {
     }
 }
 
-void HelpBox::Show(System& system, std::string_view text) {
+void HelpBox::Show(UiParts& system, std::string_view text) {
     Close(system);
     const std::vector<std::string> lines = WrapHelp(text);
     if (lines.empty()) {

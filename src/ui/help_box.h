@@ -8,7 +8,7 @@
 
 namespace vtx {
 
-class System;
+struct UiParts;
 
 // The help box of a form field: the text wrapped to lines of at most 64
 // characters (a CR forces a break), framed and centred, on the row below the
@@ -18,8 +18,8 @@ class HelpBox {
     static constexpr int kLineWidth = 64;
 
     // Shows the text, replacing a box already open; an empty text closes.
-    void Show(System& system, std::string_view text);
-    void Close(System& system);
+    void Show(UiParts& system, std::string_view text);
+    void Close(UiParts& system);
     bool isOpen() const { return open_; }
 
     static std::vector<std::string> WrapHelp(std::string_view text);

@@ -1,14 +1,14 @@
 #include "ui/help_screens.h"
+#include "ui/wait.h"
 
 #include <array>
 #include <string_view>
 
-#include "app/background_tick.h"
-#include "app/system.h"
 #include "formats/screen_library.h"
 #include "support/screen_services.h"
 #include "support/strings.h"
 #include "support/time_services.h"
+#include "ui/ui_parts.h"
 
 namespace vtx {
 
@@ -20,12 +20,12 @@ constexpr int kInstallLineLength = 20;
 constexpr int kInstallAttribute = 0x38;
 constexpr int kClosingPauseTicks = 4;
 
-std::string libraryPath(const System& system) {
+std::string libraryPath(const UiParts& system) {
     return system.global.ProgramDir + "ScrLib.QSL";
 }
 
 // The second line of "Install", up to 20 characters; blanks when missing.
-std::string installLine(System& system) {
+std::string installLine(UiParts& system) {
     FileServices& files = system.files;
     std::string line(kInstallLineLength, ' ');
     const int handle = files.OpenFile(system.global.ProgramDir + "Install");
@@ -41,12 +41,11 @@ std::string installLine(System& system) {
     return line;
 }
 
-void waitForKeyOrButton(System& system) {
+void waitForKeyOrButton(UiParts& system) {
     Machine& machine = system.machine;
     machine.mouse.takePresses(Mouse::kLeft);
     while (true) {
-        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
-        BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
+        const std::string key = WaitKey(system);
         if (!key.empty() || machine.mouse.takePresses(Mouse::kLeft).count > 0) {
             return;
         }
@@ -55,7 +54,7 @@ void waitForKeyOrButton(System& system) {
 
 // Shows a screen over the backdrop, waits, and puts the desktop back. Without
 // the program's screen library there is nothing to show and nothing to wait for.
-void showOverBackdrop(System& system, std::string_view name, bool withInstallLine) {
+void showOverBackdrop(UiParts& system, std::string_view name, bool withInstallLine) {
     TextScreen& screen = system.machine.screen;
     const bool cursorWasVisible = screen.cursorVisible();
     screen.setCursorVisible(false);
@@ -79,13 +78,13 @@ void showOverBackdrop(System& system, std::string_view name, bool withInstallLin
 
 }  // namespace
 
-void ShowHelpScreen(System& system, int item) {
+void ShowHelpScreen(UiParts& system, int item) {
     if (item >= 1 && item <= static_cast<int>(kHelpScreens.size())) {
         showOverBackdrop(system, kHelpScreens[static_cast<std::size_t>(item - 1)], false);
     }
 }
 
-void ShowAboutScreen(System& system) {
+void ShowAboutScreen(UiParts& system) {
     showOverBackdrop(system, "ABOUT2", true);
 }
 

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/end_program.h"
-#include "app/monitor_switch.h"
-#include "app/system.h"
-#include "config/demo_status.h"
 #include "support/box_characters.h"
 #include "support/keys.h"
-#include "support/messages/message_table.h"
-#include "ui/show_message.h"
+#include "ui/ui_parts.h"
 
 namespace vtx {
 
@@ -23,16 +18,8 @@ constexpr int kRightmostFrame = 78;
 
 const std::string kNoText;
 
-bool isDemoItem(const MenuTable& table, int menu, int item) {
-    return table.title(menu).starts_with("Setup") && table.item(menu, item).starts_with("Demo");
-}
-
-std::string demoItemText(bool demo) {
-    return demo ? std::string("Demo ") + kDemoMark : std::string("Demo ");
-}
-
 struct Step {
-    System& system;
+    UiParts& system;
     MenuTable& table;
     int& menu;
     int& item;
@@ -175,22 +162,6 @@ int itemForLetter(const Step& step, char typed) {
     return 0;
 }
 
-void toggleDemo(const Step& step) {
-    System& system = step.system;
-    SwitchMonitorControl(system, "N", "");
-    std::optional<std::string> record = ReadDemoStatus(system);
-    if (!record) {
-        ShowMessage(system, MessageText(MessageModule::Acquire, 13), message_kind::kFatal);
-        EndProgram(system);
-    }
-    (*record)[1] = IsDemoRecord(*record) ? ' ' : kDemoMark;
-    WriteDemoStatus(system, *record);
-    system.settings.DemoMode = IsDemoRecord(*record);
-    step.table.entries[static_cast<std::size_t>(step.menu)][static_cast<std::size_t>(step.item)] =
-        demoItemText(system.settings.DemoMode);
-    openPullDown(step);
-}
-
 // Keys: returns true when the step ended with a choice.
 bool handleKey(const Step& step, std::string& key) {
     if (key.empty()) {
@@ -270,7 +241,7 @@ int menuUnderPointer(const MenuTable& table, int col) {
 
 // The mouse: returns the key it stands for ("" for none).
 std::string handleMouse(const Step& step) {
-    System& system = step.system;
+    UiParts& system = step.system;
     if (!system.global.MousePresent) {
         return {};
     }
@@ -353,7 +324,7 @@ int MenuTitleColumn(const MenuTable& table, int menu) {
     return column;
 }
 
-void DrawMenuBar(System& system, const MenuTable& table, int openMenu) {
+void DrawMenuBar(UiParts& system, const MenuTable& table, int openMenu) {
     TextScreen& screen = system.machine.screen;
     const ScreenAttributes& attributes = system.global.Attributes;
     WriteAt(screen, std::string(80, ' '), 1, 1, attributes.menuText);
@@ -368,7 +339,7 @@ void DrawMenuBar(System& system, const MenuTable& table, int openMenu) {
     }
 }
 
-void MenuStep(System& system, MenuTable& table, int& menu, int& item, std::string& key,
+void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::string& key,
               int& state) {
     MenuEngineState& engine = system.menuEngine;
     const Step step{system, table, menu, item, engine};
@@ -405,15 +376,11 @@ void MenuStep(System& system, MenuTable& table, int& menu, int& item, std::strin
     if (!handleKey(step, key)) {
         return;
     }
-    if (key == std::string(1, key::kEnter) && isDemoItem(table, menu, item)) {
-        toggleDemo(step);
-    }
-    // A command's own screen work comes next: cycles pause for a second so
-    // that none interrupts its first drawing.
-    if (key != std::string(1, key::kEsc)) {
-        system.tick.SuspendState = suspend_state::kRequested;
-    }
     state = menu_state::kChosen;
+}
+
+void RedrawPullDown(UiParts& system, MenuTable& table, int& menu, int& item) {
+    openPullDown(Step{system, table, menu, item, system.menuEngine});
 }
 
 }  // namespace vtx

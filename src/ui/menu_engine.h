@@ -7,7 +7,7 @@
 
 namespace vtx {
 
-class System;
+struct UiParts;
 
 // The texts of the menu bar and its pull-downs: entries[m][0] is the title of
 // menu m, entries[m][1..] its items (1-based, as the operator counts them).
@@ -46,11 +46,15 @@ inline constexpr int kClose = 5;
 
 // One step of the menu bar with the key read so far: draws, moves the
 // highlight, or reports a choice (state 4). Menu 0..M, item 0 (none) or 1..R.
-void MenuStep(System& system, MenuTable& table, int& menu, int& item, std::string& key, int& state);
+void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::string& key,
+              int& state);
+
+// Draws the open menu's pull-down again, after its texts changed.
+void RedrawPullDown(UiParts& system, MenuTable& table, int& menu, int& item);
 
 // Row 1: the titles from column 2, two blanks apart, hot letters of menus 1..M
 // marked, the open menu's title inverted.
-void DrawMenuBar(System& system, const MenuTable& table, int openMenu);
+void DrawMenuBar(UiParts& system, const MenuTable& table, int openMenu);
 
 // The first column of a menu's title on row 1.
 int MenuTitleColumn(const MenuTable& table, int menu);

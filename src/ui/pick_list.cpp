@@ -1,11 +1,11 @@
 #include "ui/pick_list.h"
+#include "ui/wait.h"
 
 #include <algorithm>
 
-#include "app/background_tick.h"
-#include "app/system.h"
 #include "support/box_characters.h"
 #include "support/keys.h"
+#include "ui/ui_parts.h"
 
 namespace vtx {
 
@@ -28,7 +28,7 @@ enum class Outcome { Open, Chosen, Abandoned };
 
 // Everything one call works with.
 struct ListCall {
-    System& system;
+    UiParts& system;
     bool hotLetters;
     std::string_view mode;
     std::span<const std::string> items;
@@ -142,7 +142,7 @@ void openWindow(const ListCall& list, int& bottomLimit, bool firstInSeries) {
     window.open = true;
 }
 
-void closeWindow(System& system) {
+void closeWindow(UiParts& system) {
     PickListWindow& window = system.pickWindow;
     if (window.open) {
         RestoreRect(system.machine.screen, window.saved);
@@ -359,13 +359,9 @@ Outcome step(const ListCall& list, std::string& key) {
     return byKey;
 }
 
-std::string readKey(System& system) {
-    return system.machine.keyboard.poll(Keyboard::kPollInterval);
-}
-
 }  // namespace
 
-void PickList(System& system, bool hotLetters, std::string_view mode,
+void PickList(UiParts& system, bool hotLetters, std::string_view mode,
               std::span<const std::string> items, int& current, int width, int& bottomLimit,
               std::string& key, int& state) {
     PickListWindow& window = system.pickWindow;
@@ -389,15 +385,14 @@ void PickList(System& system, bool hotLetters, std::string_view mode,
     if (state == pick_state::kRunToEnd) {
         Outcome outcome = Outcome::Open;
         while (outcome == Outcome::Open) {
-            key = readKey(system);
-            BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
+            key = WaitKey(system);
             outcome = step(list, key);
         }
         closeWindow(system);
         return;
     }
 
-    key = readKey(system);
+    key = system.machine.keyboard.poll(Keyboard::kPollInterval);
     const Outcome outcome = step(list, key);
     if (outcome == Outcome::Open) {
         state = pick_state::kOpenWindow;

@@ -8,7 +8,7 @@
 
 namespace vtx {
 
-class System;
+struct UiParts;
 
 // The window of the one pop-up list, kept between stepwise calls.
 struct PickListWindow {
@@ -44,7 +44,7 @@ inline constexpr int kForget = 6;
 // 1..n (items[0] is item 1); "-" is a separator. On return `key` is Enter
 // when an item was chosen and Esc when the list was abandoned. Mode "" is a
 // plain list; "YY", "YR" and "YP" are the name lists of tests and graphs.
-void PickList(System& system, bool hotLetters, std::string_view mode,
+void PickList(UiParts& system, bool hotLetters, std::string_view mode,
               std::span<const std::string> items, int& current, int width, int& bottomLimit,
               std::string& key, int& state);
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/background_tick.h"
-#include "app/system.h"
 #include "platform/keyboard.h"
 #include "support/dates.h"
 #include "support/error_log.h"
 #include "support/keys.h"
 #include "support/number_text.h"
+#include "ui/ui_parts.h"
+#include "ui/wait.h"
 
 namespace vtx {
 
@@ -35,7 +35,7 @@ bool shownWhileLogging(int kind) {
            kind == message_kind::kFlash || kind == message_kind::kHaltable;
 }
 
-bool beeps(const System& system, int kind) {
+bool beeps(const UiParts& system, int kind) {
     return !system.global.hasSwitch("/NBP") && kind < 201 && kind != 74;
 }
 
@@ -56,7 +56,7 @@ int secondsOfDay(const DateTime& now) {
     return now.hour * 3600 + now.minute * 60 + now.second;
 }
 
-void logMessage(System& system, std::string_view text, int kind) {
+void logMessage(UiParts& system, std::string_view text, int kind) {
     AppendErrorLog(system, std::string(text) + " Flag = " + StrInt(kind) + ".");
 }
 
@@ -65,15 +65,17 @@ struct Answer {
     bool rightButton = false;
 };
 
-Answer waitForAnswer(System& system, int kind) {
+Answer waitForAnswer(UiParts& system, int kind) {
     Machine& machine = system.machine;
     const int start = secondsOfDay(machine.clock.now());
     while (true) {
         const int buttons = machine.mouse.state().buttons;
-        std::string key = machine.keyboard.poll(Keyboard::kPollInterval);
+        // A fatal message waits without the tick: nothing may run after it.
+        std::string key = kind == message_kind::kFatal
+                              ? machine.keyboard.poll(Keyboard::kPollInterval)
+                              : WaitKey(system);
         const bool keyAnswers = !key.empty() && !isNavigationKey(key);
         if (kind != message_kind::kFatal) {
-            BackgroundTick(system, system.settings.AcquisitionInterval, "ON", key);
             int elapsed = secondsOfDay(machine.clock.now()) - start;
             if (elapsed < 0) {
                 elapsed += kSecondsPerDay;
@@ -129,7 +131,7 @@ std::string MessageWithPrompt(std::string_view text, int kind) {
     return shown;
 }
 
-void ShowMessage(System& system, std::string_view text, int kind) {
+MessageAnswer ShowMessageBox(UiParts& system, std::string_view text, int kind) {
     GlobalState& global = system.global;
     Machine& machine = system.machine;
     ClockString(global.TimeText, machine.clock.now());
@@ -137,7 +139,7 @@ void ShowMessage(System& system, std::string_view text, int kind) {
         system.messageNesting = 0;
     }
     if (system.messageNesting > 0) {
-        return;
+        return {};
     }
     const NestingGuard guard(system.messageNesting);
     if (global.ReplyFlag != "NoMore" && global.ReplyFlag != "Print") {
@@ -149,7 +151,7 @@ void ShowMessage(System& system, std::string_view text, int kind) {
     if (global.hasSwitch("/HO") && !shownWhileLogging(kind)) {
         logMessage(system, text, kind);
         if (kind != message_kind::kFatal) {
-            return;
+            return {};
         }
         shown = text;
     } else {
@@ -161,6 +163,7 @@ void ShowMessage(System& system, std::string_view text, int kind) {
     const int cursorCol = screen.cursorCol();
     screen.setCursor(14, 40 - static_cast<int>(std::nearbyint(width / 2.0)));
     system.messageBox.Open(screen, machine.graphics, global, shown, width);
+    MessageAnswer result;
     if (kind != message_kind::kFlash) {
         if (beeps(system, kind)) {
             machine.speaker.beep();
@@ -169,15 +172,18 @@ void ShowMessage(System& system, std::string_view text, int kind) {
             const Answer answer = waitForAnswer(system, kind);
             if (kind == message_kind::kQuestion) {
                 global.ReplyFlag = answer.key;
+                result.key = answer.key;
             }
             const bool escaped = answer.rightButton || answer.key == std::string(1, key::kEsc);
             if (escaped && kind > 0 && kind < 75) {
                 global.ReplyFlag = "Y";
+                result.abandon = true;
             }
         }
     }
     system.messageBox.Close(screen, machine.graphics, global);
     screen.setCursor(cursorRow, cursorCol);
+    return result;
 }
 
 }  // namespace vtx

@@ -1,4 +1,5 @@
 #include "acquisition/card_loader.h"
+#include "app/test_loader.h"
 
 #include <gtest/gtest.h>
 

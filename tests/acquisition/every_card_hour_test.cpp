@@ -182,7 +182,7 @@ TEST_P(EveryCardHourTest, LiveValuesFollowTheSimulatedSignalsAllHour) {
                 << range.high;
         }
     }
-    EXPECT_TRUE(session.system().Monitoring);
+    EXPECT_TRUE(session.system().run.monitoring());
     EXPECT_EQ(session.messages(), 0);
 }
 

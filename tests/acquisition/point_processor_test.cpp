@@ -221,15 +221,15 @@ TEST_F(PointProcessorTest, RangeKeysReplaceAValueOutsideTheRange) {
 
 TEST_F(PointProcessorTest, OffKeyShutsMonitoringAndControlsDown) {
     System& sys = system("/HO");
-    sys.Monitoring = true;
-    sys.ControlState = "S";
+    sys.run.monitor = MonitorState::On;
+    sys.run.control = ControlState::Suspended;
     PointParameters parameters = parametersWith('I');
     parameters.RKey = range_key::kOff;
     parameters.HiVal = 10.0F;
     PointValues values;
     ProcessPointValue(sys, stateAt(3), parameters, kAnalog, 15.0F, false, values);
-    EXPECT_FALSE(sys.Monitoring);
-    EXPECT_EQ(sys.ControlState, "");
+    EXPECT_FALSE(sys.run.monitoring());
+    EXPECT_EQ(sys.run.control, ControlState::Off);
     EXPECT_FLOAT_EQ(values.Full, 15.0F);
     ProcessPointValue(sys, stateAt(3), parameters, kAnalog, 15.0F, false, values);
     EXPECT_EQ(CountMatches(errorLog(), "System Shutdown due to Point Value Error. Card Type"), 1);

@@ -24,7 +24,7 @@ TEST_F(MonitorCycleTest, ACycleReadsTheSimulatedCardIntoThePointValues) {
     for (int channel = 0; channel < 3; ++channel) {
         card_.settings().signals.at(static_cast<std::size_t>(channel)).centre = volts[channel];
     }
-    SwitchMonitorControl(system_, "Y", "");
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     for (int slot = 1; slot <= 3; ++slot) {
         EXPECT_NEAR(system_.cards.Das8.at(1).values.at(slot).Full, volts[slot - 1], kVoltsPerStep)
             << "slot " << slot;
@@ -36,12 +36,12 @@ TEST_F(MonitorCycleTest, TheCardsRecordIsWrittenAtTheWriteInterval) {
     const auto files = [&] {
         return std::filesystem::exists(month) && !std::filesystem::is_empty(month);
     };
-    SwitchMonitorControl(system_, "Y", "");
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     EXPECT_FALSE(files()) << "the first cycle writes nothing";
     for (int second = 0; second < 61; ++second) {
         vm().clock.advance(std::chrono::seconds(1));
         std::string key;
-        BackgroundTick(system_, system_.settings.AcquisitionInterval, "ON", key);
+        BackgroundTick(system_, TickMode::On, key);
     }
     EXPECT_TRUE(files());
 }

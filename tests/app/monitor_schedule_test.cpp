@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/card_passes.h"
 #include "acquisition/one_das8_fixture.h"
 #include "app/background_tick.h"
 #include "app/monitor_cycle.h"
@@ -50,20 +51,20 @@ class MonitorScheduleTest : public testing::OneDas8Fixture {
 
     void switchOnAt(const DateTime& when) {
         vm().clock.set(when);
-        SwitchMonitorControl(system_, "Y", "");
+        SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     }
 
     // Ticks every quarter second for `seconds`, as a wait loop would.
     void runFor(int seconds) {
         for (int step = 0; step < seconds * 4; ++step) {
             vm().clock.advance(250ms);
-            tick("ON");
+            tick(TickMode::On);
         }
     }
 
-    void tick(std::string_view mode) {
+    void tick(TickMode mode) {
         std::string key;
-        BackgroundTick(system_, system_.settings.AcquisitionInterval, mode, key);
+        BackgroundTick(system_, mode, key);
     }
 
     std::vector<Entry> index() const {
@@ -111,7 +112,7 @@ TEST_F(MonitorScheduleTest, RecordsFollowTheWriteIntervalAcrossMidnight) {
         switchOnAt(schedule.switchedOn);
         runFor(schedule.seconds);
         EXPECT_EQ(index(), schedule.records);
-        SwitchMonitorControl(system_, "N", "");
+        SwitchMonitorControl(system_, Switch::Off, Switch::Unchanged);
     }
 }
 
@@ -139,7 +140,7 @@ TEST_F(MonitorScheduleTest, AnImmediateCycleRightAfterARegularOneWritesNothing) 
     switchOnAt({1993, 12, 1, 10, 0, 0, 0});
     runFor(60);
     ASSERT_EQ(index().size(), 1U) << "the record of 10:01:01, on the last tick";
-    tick("Immed");
+    tick(TickMode::Immediate);
     EXPECT_EQ(system_.cards.Acquisition.Gaps.at(1), 1);
     EXPECT_EQ(index().size(), 1U);
     runFor(62);
@@ -175,7 +176,7 @@ TEST_F(MonitorScheduleTest, AFullDriveStopsMonitoringWithOneMessage) {
         runFor(std::max(c.secondsWithRoom, 0));
         vm().disk.setFreeBytesOverride('C', full);
         runFor(120);
-        EXPECT_FALSE(system_.Monitoring);
+        EXPECT_FALSE(system_.run.monitoring());
         EXPECT_EQ(messagePolls_, 1);
         EXPECT_EQ(index().size(), c.records);
     }

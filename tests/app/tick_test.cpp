@@ -42,8 +42,8 @@ class TickTest : public testing::ProgramFixture {
         vm().clock.set(DateTime{1993, 12, 1, hour, minute, second, 0});
     }
 
-    std::string tick(std::string key, std::string_view mode = "ON") {
-        BackgroundTick(system_, system_.settings.AcquisitionInterval, mode, key);
+    std::string tick(std::string key, TickMode mode = TickMode::On) {
+        BackgroundTick(system_, mode, key);
         return key;
     }
 
@@ -108,11 +108,11 @@ TEST_F(TickTest, CyclesFollowTheIntervalAndTheWritesTheirOwnSchedule) {
         SCOPED_TRACE(schedule.name);
         system_.tick = TickState{};
         setClock(schedule.hour, schedule.minute, schedule.second);
-        SwitchMonitorControl(system_, "Y", "");
+        SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
         EXPECT_EQ(system_.tick.LastCycleTime, schedule.firstCycle);
         EXPECT_EQ(system_.cards.Acquisition.CycleCount, 0);
         EXPECT_EQ(runFor(125), schedule.cycles);
-        SwitchMonitorControl(system_, "N", "");
+        SwitchMonitorControl(system_, Switch::Off, Switch::Unchanged);
     }
 }
 
@@ -120,13 +120,13 @@ TEST_F(TickTest, NoCycleRunsWithMonitoringAndControlsOff) {
     EXPECT_TRUE(runFor(60).empty());
 }
 
-TEST_F(TickTest, AWordOtherThanOnOrGraphNeverStartsACycle) {
-    SwitchMonitorControl(system_, "Y", "");
+TEST_F(TickTest, AModeOtherThanOnOrGraphNeverStartsACycle) {
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     const int last = system_.tick.LastCycleTime;
-    for (const char* mode : {"SetTme", "", "Mon"}) {
+    for (const TickMode mode : {TickMode::SetTime, TickMode::Monitor}) {
         vm().clock.advance(30s);
         tick("", mode);
-        EXPECT_EQ(system_.tick.LastCycleTime, last) << "mode \"" << mode << "\"";
+        EXPECT_EQ(system_.tick.LastCycleTime, last) << "mode " << static_cast<int>(mode);
     }
 }
 
@@ -149,10 +149,11 @@ TEST_F(TickTest, CtrlF1AndF2SwitchMonitoringAndTheStatusLineShowsIt) {
     for (const SwitchKeyCase& c : kSwitchKeys) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << ", on " << c.monitoringBefore
                                           << ", edited " << c.formEdited);
-        SwitchMonitorControl(system_, c.monitoringBefore ? "Y" : "N", "");
-        system_.GenInfEdited = c.formEdited;
+        SwitchMonitorControl(system_, c.monitoringBefore ? Switch::On : Switch::Off,
+                             Switch::Unchanged);
+        system_.run.GenInfEdited = c.formEdited;
         tick(key::extended(static_cast<unsigned char>(c.code)));
-        EXPECT_EQ(system_.Monitoring, c.monitoringAfter);
+        EXPECT_EQ(system_.run.monitoring(), c.monitoringAfter);
         EXPECT_EQ(monitorField(), c.field);
     }
 }
@@ -164,15 +165,15 @@ TEST_F(TickTest, AMenuHotKeyBecomesEscAndOpensItsMenu) {
 
 TEST_F(TickTest, AFullDiskStopsMonitoringWithOneMessage) {
     vm().disk.setFreeBytesOverride('C', 1999);
-    SwitchMonitorControl(system_, "Y", "");
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     runFor(60);
-    EXPECT_FALSE(system_.Monitoring);
+    EXPECT_FALSE(system_.run.monitoring());
     EXPECT_EQ(monitorField(), " OFF");
     EXPECT_EQ(messagePolls_, 1);
 }
 
 TEST_F(TickTest, AMenuCommandSuspendsCyclesForASecond) {
-    SwitchMonitorControl(system_, "Y", "");
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     vm().clock.advance(19s);
     system_.tick.SuspendState = suspend_state::kRequested;
     tick("");

@@ -104,11 +104,11 @@ TEST_F(ResultantTest, OverflowClearsTheValue) {
 }
 
 TEST_F(ResultantTest, MakeupErrorStopsMonitoring) {
-    system_.Monitoring = true;
+    system_.run.monitor = MonitorState::On;
     first().Internal = "%1     NNNN0";
     first().Full = 4;
     cycle(2, 1);
-    EXPECT_FALSE(system_.Monitoring);
+    EXPECT_FALSE(system_.run.monitoring());
     EXPECT_FLOAT_EQ(first().Full, 0);
 }
 
@@ -203,10 +203,10 @@ TEST_F(ResultantFileTest, ReferenceToACardNotInstalledStopsMonitoring) {
     writeFile("SetupR.Dt1", "\"[TM&]+[RESVAL!(9,1)]     NNYN0\"\r\n");
     EXPECT_TRUE(CheckEquationFiles(system_, "C:\\"));
     writeFile("SetupEq.Dt1", "\"[EPVAL!(1,3)]     NNNN0\"\r\n");
-    system_.Monitoring = true;
+    system_.run.monitor = MonitorState::On;
     first().Full = 5;
     EXPECT_FALSE(CheckEquationFiles(system_, "C:\\"));
-    EXPECT_FALSE(system_.Monitoring);
+    EXPECT_FALSE(system_.run.monitoring());
     EXPECT_FLOAT_EQ(first().Full, 0);
 }
 

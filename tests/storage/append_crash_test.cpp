@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/card_records.h"
 #include "app/program_fixture.h"
 #include "app/system.h"
-#include "storage/data_files.h"
+#include "calc/resultant_record.h"
 #include "storage/index_file.h"
 #include "storage/month_dir.h"
 #include "storage/record_layout.h"
@@ -123,7 +124,7 @@ class AppendCrashTest : public testing::ProgramFixture,
         system_->global.DataDir = "C:\\DATA\\";
         system_->settings.ResultsKey = "Y";
         system_->cards.Das8.recreate(1);
-        ResolveMonthDir(*system_);
+        ASSERT_TRUE(ResolveMonthDir(*system_));
     }
 
     bool append(int cardType, const std::string& time, float value) {

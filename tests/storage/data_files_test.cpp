@@ -1,4 +1,5 @@
-#include "storage/data_files.h"
+#include "acquisition/card_records.h"
+#include "calc/resultant_record.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class DataFilesTest : public testing::ProgramFixture {
         std::filesystem::create_directory(home() / "DATA");
         system_.global.DataDir = "C:\\DATA\\";
         system_.cards.Das8.recreate(1);
-        ResolveMonthDir(system_);
+        EXPECT_TRUE(ResolveMonthDir(system_));
         feedKeys(std::vector<std::string>(4, "\r"));
     }
 
@@ -120,7 +121,7 @@ TEST_F(DataFilesTest, EntryAfterAHundredIsNumberOneHundredAndOne) {
 TEST_F(DataFilesTest, NewMonthGetsItsOwnDirectoryAndFile) {
     ASSERT_TRUE(AppendCardRecord(system_, 1, 1, stamp()));
     vm().clock.set(DateTime{1994, 1, 1, 0, 2, 0, 0});
-    ResolveMonthDir(system_);
+    ASSERT_TRUE(ResolveMonthDir(system_));
     ASSERT_TRUE(AppendCardRecord(system_, 1, 1, stamp("00:02:00")));
 
     EXPECT_EQ(readFile("DATA/ym9401/DS9401mo.ds1").size(), 3U * 211U + 1U);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "acquisition/card_passes.h"
 #include "app/monitor_cycle.h"
 #include "app/program.h"
 #include "frontend/headless/script.h"

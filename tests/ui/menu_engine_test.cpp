@@ -1,5 +1,6 @@
 #include "ui/menu_engine.h"
 
+#include "app/main_menu.h"
 #include "app/main_menu_table.h"
 #include "app/program_fixture.h"
 #include "config/demo_status.h"
@@ -25,7 +26,7 @@ class MenuEngineTest : public testing::ProgramFixture {
     // One step per key, starting from the caller's first use.
     void press(std::initializer_list<std::string> keys) {
         for (std::string key : keys) {
-            MenuStep(system_, table_, menu_, item_, key, state_);
+            MainMenuStep(system_, table_, menu_, item_, key, state_);
         }
     }
 

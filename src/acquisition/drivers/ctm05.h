@@ -12,7 +12,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // Ports of the card's timing controller, offsets from the base address.
 namespace ctm05_port {
@@ -125,6 +125,6 @@ bool ReadCtm05Card(PortBus& bus, const Ctm05Cycle& cycle, Ctm05Settings& card, C
 // A report function that shows the message through ShowMessage and, when the
 // operator answers with Esc, sets the CTM-05 card count to 0 until the next
 // whole-test load.
-std::function<bool(std::string_view text, int kind)> Ctm05Reporter(System& system);
+std::function<bool(std::string_view text, int kind)> Ctm05Reporter(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
-#include "app/system.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
 #include "support/rounding.h"
-#include "ui/show_message.h"
+#include "support/services.h"
 
 namespace vtx {
 
@@ -354,7 +354,7 @@ bool SetDas8OutputsSafe(PortBus& bus, Das8Settings& card, const Das8Services& se
     return true;
 }
 
-std::function<bool(std::string_view text, int kind)> Das8Reporter(System& system) {
+std::function<bool(std::string_view text, int kind)> Das8Reporter(AcquisitionParts& system) {
     return [&system](std::string_view text, int kind) {
         ShowMessage(system, text, kind);
         if (system.global.ReplyFlag != "Y") {

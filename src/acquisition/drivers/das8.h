@@ -11,7 +11,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // Register map, offsets from the card's base address.
 namespace das8_port {
@@ -110,6 +110,6 @@ bool SetDas8OutputsSafe(PortBus& bus, Das8Settings& card, const Das8Services& se
 // A report function that shows the message through ShowMessage and, when the
 // operator answers with Esc, sets the DAS-8 card count to 0 until the next
 // whole-test load.
-std::function<bool(std::string_view text, int kind)> Das8Reporter(System& system);
+std::function<bool(std::string_view text, int kind)> Das8Reporter(AcquisitionParts& system);
 
 }  // namespace vtx

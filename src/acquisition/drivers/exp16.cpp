@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/das8.h"
 #include "acquisition/drivers/thermocouple.h"
-#include "app/system.h"
 #include "support/messages/message_table.h"
 #include "support/rounding.h"
-#include "ui/show_message.h"
+#include "support/services.h"
 
 namespace vtx {
 
@@ -148,7 +148,7 @@ double Exp16Volts(int raw, float gain) {
     return scaled / (static_cast<double>(gain) * kGainScale) * kVoltsPerScaledStep;
 }
 
-std::function<bool(std::string_view text, int kind)> Exp16Reporter(System& system) {
+std::function<bool(std::string_view text, int kind)> Exp16Reporter(AcquisitionParts& system) {
     return [&system](std::string_view text, int kind) {
         ShowMessage(system, text, kind);
         if (system.global.ReplyFlag != "Y") {
@@ -159,7 +159,7 @@ std::function<bool(std::string_view text, int kind)> Exp16Reporter(System& syste
     };
 }
 
-std::function<bool(std::string_view text, int kind)> Exp16Notifier(System& system) {
+std::function<bool(std::string_view text, int kind)> Exp16Notifier(AcquisitionParts& system) {
     return [&system](std::string_view text, int kind) {
         ShowMessage(system, text, kind);
         return system.global.ReplyFlag == "Y";

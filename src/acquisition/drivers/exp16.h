@@ -12,7 +12,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // The DAS-8 card 1 input that carries the cold-junction sensor of every
 // EXP-16: reading 2048 + 10 per degree C.
@@ -75,9 +75,9 @@ double Exp16Volts(int raw, float gain);
 // A report function that shows the message through ShowMessage and, when the
 // operator answers with Esc, sets the EXP-16 card count to 0 until the next
 // whole-test load.
-std::function<bool(std::string_view text, int kind)> Exp16Reporter(System& system);
+std::function<bool(std::string_view text, int kind)> Exp16Reporter(AcquisitionParts& system);
 
 // A notify function: ShowMessage, true after Esc.
-std::function<bool(std::string_view text, int kind)> Exp16Notifier(System& system);
+std::function<bool(std::string_view text, int kind)> Exp16Notifier(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
-#include "app/system.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
 #include "support/rounding.h"
+#include "support/services.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 
@@ -234,7 +234,7 @@ int MetraBusInterfaceBase(const CardBank& interfaceCards, int interfaceCard) {
     return interfaceCards.baseAddress(interfaceCard);
 }
 
-std::function<bool(std::string_view text, int kind)> MetraBusReporter(System& system) {
+std::function<bool(std::string_view text, int kind)> MetraBusReporter(AcquisitionParts& system) {
     return [&system](std::string_view text, int kind) {
         ShowMessage(system, text, kind);
         return system.global.ReplyFlag == "Y";

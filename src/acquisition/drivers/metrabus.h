@@ -12,7 +12,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // Ports of a MetraBus interface card, offsets from its base address.
 namespace metrabus_port {
@@ -141,6 +141,6 @@ int MetraBusInterfaceBase(const CardBank& interfaceCards, int interfaceCard);
 // A report function that shows the message through ShowMessage and gives
 // true when the operator answered with Esc. No MetraBus message disables a
 // card.
-std::function<bool(std::string_view text, int kind)> MetraBusReporter(System& system);
+std::function<bool(std::string_view text, int kind)> MetraBusReporter(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -2,9 +2,9 @@
 
 #include <random>
 
+#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
 #include "acquisition/point_processor.h"
-#include "app/system.h"
 #include "config/point_records.h"
 #include "support/rounding.h"
 
@@ -104,7 +104,7 @@ std::uint8_t PioControlValue(std::string_view controlWord) {
     return static_cast<std::uint8_t>(value);
 }
 
-PioServices SystemPioServices(System& system) {
+PioServices SystemPioServices(AcquisitionParts& system) {
     PioServices services;
     services.process = [&system](int card, int bit, float state, PointValues& values) {
         const PointIdentity point{card_type::kPio, card, bit};

@@ -9,7 +9,7 @@
 
 namespace vtx {
 
-class System;
+struct AcquisitionParts;
 
 // Register map of the card's 8255, offsets from the base address. Port p
 // (1..3) is at offset p - 1 and carries bits 8 (p - 1) + 1 .. 8 p, the
@@ -65,7 +65,7 @@ struct PioServices {
 
 // The services of the loaded test: its parameter records, its acquisition
 // state and its demo random source.
-PioServices SystemPioServices(System& system);
+PioServices SystemPioServices(AcquisitionParts& system);
 
 // Every card: its control register value to B + 3, then ports A, B and C
 // into the port table and the bit states, and all 24 full values to 0. The
