@@ -71,10 +71,6 @@ bool isDigitalSlot(const PointIdentity& point) {
             point.slot <= kLastDas8Digital);
 }
 
-bool controlsActive(const AcquisitionParts& system) {
-    return system.run.controlsActive();
-}
-
 // One reading's work: the values as the steps leave them, and where to
 // report.
 struct Step {
@@ -255,7 +251,7 @@ struct Step {
     }
 
     void shutDown() const {
-        if (system.run.monitoring() || controlsActive(system)) {
+        if (system.run.anyRunning()) {
             SwitchEverythingOff(system);
             report(text(msg::kShutdown));
         } else {

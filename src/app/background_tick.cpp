@@ -24,12 +24,6 @@ namespace vtx {
 namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
-constexpr int kStatusRow = 25;
-constexpr int kMonitorColumn = 9;
-constexpr int kControlColumn = 22;
-constexpr int kBackground = 0x30;  // black on cyan
-constexpr int kField = 0x70;       // black on grey
-constexpr int kOn = 0x47;          // white on red
 
 // Extended key codes the tick answers wherever it is called.
 constexpr int kF10 = 68;
@@ -43,14 +37,9 @@ constexpr int kResumeControls = 99;   // Ctrl+F6
 constexpr std::array<int, 5> kMenuHotKeys = {31, 32, 46, 19, 22};
 
 // The value-set title of the Control Operation Table form, centred on
-// column 44 of the status line over 36 cleared columns from column 26.
-constexpr int kTitleColumn = 26;
-constexpr int kTitleWidth = 36;
-constexpr int kTitleCentre = 44;
-
-bool controlsRunning(const System& system) {
-    return system.run.controlsActive();
-}
+// column 44 of the status line's band, black on cyan.
+constexpr int kValueSetTitleCentre = 44;
+constexpr std::uint8_t kValueSetTitleAttribute = 0x30;
 
 std::int32_t timeOfDay(const System& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
@@ -87,16 +76,6 @@ void runImmediateCycle(System& system) {
     tick.InCycle = false;
 }
 
-void showSuspension(System& system, std::string_view text, int attribute) {
-    TextScreen& screen = system.machine.screen;
-    if (system.run.monitoring()) {
-        WriteAt(screen, text, kStatusRow, kMonitorColumn, attribute);
-    }
-    if (system.run.controlsOn()) {
-        WriteAt(screen, text, kStatusRow, kControlColumn, attribute);
-    }
-}
-
 // A menu command suspends the cycles for a second after each request, so
 // that the command's own screen work is not interrupted by a cycle.
 void updateSuspension(System& system, std::int32_t now) {
@@ -104,14 +83,14 @@ void updateSuspension(System& system, std::int32_t now) {
     if (tick.SuspendState == suspend_state::kRequested) {
         if (system.run.monitoring() || system.run.controlsOn()) {
             tick.ResumeTime = now + 1;
-            showSuspension(system, "SUSP", kField);
+            ShowCycleSuspension(system.machine.screen, system.run, true);
             tick.SuspendState = suspend_state::kSuspended;
         } else {
             tick.SuspendState = suspend_state::kNormal;
         }
     } else if (tick.SuspendState == suspend_state::kSuspended && now > tick.ResumeTime) {
         tick.SuspendState = suspend_state::kNormal;
-        showSuspension(system, " ON ", kOn);
+        ShowCycleSuspension(system.machine.screen, system.run, false);
     }
 }
 
@@ -165,10 +144,7 @@ void toggleValueSet(System& system) {
     const std::string_view title = tick.ShowControlPointValues
                                        ? "CTRL PT VALUES <F10=Output Values>"
                                        : "OUTPUT VALUES <F10=Ctrl Pt Values>";
-    TextScreen& screen = system.machine.screen;
-    WriteAt(screen, std::string(kTitleWidth, ' '), kStatusRow, kTitleColumn, kBackground);
-    WriteAt(screen, title, kStatusRow, kTitleCentre - static_cast<int>(title.size()) / 2,
-            kBackground);
+    ShowStatusBand(system.machine.screen, title, kValueSetTitleCentre, kValueSetTitleAttribute);
 }
 
 std::string screenMessage(int number) {
@@ -210,7 +186,7 @@ void handleExtendedKey(System& system, std::string& key) {
             switchControlsOn(system);
             return;
         case kControlsOff:
-            if (controlsRunning(system)) {
+            if (system.run.controlsActive()) {
                 SwitchMonitorControl(system, Switch::Unchanged, Switch::Off);
             }
             return;

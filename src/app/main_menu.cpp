@@ -44,10 +44,6 @@ std::string acquire(int number) {
     return MessageText(MessageModule::Acquire, number);
 }
 
-bool somethingRuns(const System& system) {
-    return system.run.anyRunning();
-}
-
 std::string demoItemText(bool demo) {
     return demo ? std::string("Demo ") + kDemoMark : std::string("Demo ");
 }
@@ -135,7 +131,7 @@ void showItemHelp(System& system, int menu, int item) {
 // True when the operator confirmed the end.
 bool confirmEnd(System& system) {
     const std::string before = system.global.ReplyFlag;
-    const std::string question = somethingRuns(system) ? acquire(27) + acquire(26) : acquire(26);
+    const std::string question = system.run.anyRunning() ? acquire(27) + acquire(26) : acquire(26);
     ShowMessage(system, question, message_kind::kQuestion);
     if (system.global.ReplyFlag == "Y" || system.global.ReplyFlag == "y") {
         return true;
@@ -195,7 +191,7 @@ void setupInput(System& system, int item) {
 }
 
 void setupTestName(System& system) {
-    if (somethingRuns(system)) {
+    if (system.run.anyRunning()) {
         ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
                     message_kind::kQuestion);
         if (system.global.ReplyFlag != "Y" && system.global.ReplyFlag != "y") {

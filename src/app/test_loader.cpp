@@ -10,6 +10,7 @@
 #include "config/general_information.h"
 #include "formats/screen_library.h"
 #include "support/screen_services.h"
+#include "support/status_line.h"
 
 namespace vtx {
 
@@ -25,23 +26,7 @@ struct Rect {
 constexpr Rect kWaitRect{13, 32, 18, 56};
 constexpr Rect kTestNameRect{13, 32, 20, 56};
 
-// The test title on the status line: 36 blanks from column 26, then the
-// title centred on column 40, black on cyan.
-constexpr int kStatusRow = 25;
-constexpr int kTitleBlankColumn = 26;
-constexpr int kTitleBlanks = 36;
-constexpr int kTitleCentre = 40;
-constexpr int kTitleAttribute = 48;
-
 constexpr int kClockTextLength = 11;
-
-void showTitle(System& system) {
-    TextScreen& screen = system.machine.screen;
-    const std::string& title = system.settings.StatusText;
-    WriteAt(screen, std::string(kTitleBlanks, ' '), kStatusRow, kTitleBlankColumn, kTitleAttribute);
-    WriteAt(screen, title, kStatusRow, kTitleCentre - static_cast<int>(title.size()) / 2,
-            kTitleAttribute);
-}
 
 SavedRect showInRect(System& system, const Rect& rect, std::string_view screenName) {
     SavedRect saved = SaveRect(system.machine.screen, rect.top, rect.left, rect.bottom, rect.right);
@@ -70,7 +55,7 @@ void LoadWholeTest(System& system) {
         RestoreRect(system.machine.screen, saved);
         return;
     }
-    showTitle(system);
+    ShowTestTitle(system.machine.screen, system.settings.StatusText);
     SizePointTables(system.cards, system.settings, table_size::kCurrent);
     InstallSimulatedCards(system);
     LoadResultantTable(system);

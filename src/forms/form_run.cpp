@@ -29,11 +29,9 @@ namespace vtx {
 
 namespace {
 
-constexpr int kStatusRow = 25;
-constexpr int kBandColumn = 26;
-constexpr int kBandWidth = 36;
-constexpr int kBandAttribute = 0x30;
-constexpr int kPromptAttribute = 0x3E;
+// The prompt centred in the status line's band, yellow on cyan.
+constexpr int kPromptCentre = 44;
+constexpr std::uint8_t kPromptAttribute = 0x3E;
 constexpr std::string_view kPrompt = "<Ctrl+Enter=Accept> <ESC=Reject>";
 
 // Alt + S, D, C, R, U: a menu hot key leaves the form for that menu.
@@ -61,16 +59,10 @@ bool isLocked(const FormRun& run) {
     return std::find(kLockedForms.begin(), kLockedForms.end(), run.formName) != kLockedForms.end();
 }
 
-bool somethingRuns(const FormsParts& system) {
-    return system.run.anyRunning();
-}
-
 void showPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
-    WriteAt(screen, std::string(kBandWidth, ' '), kStatusRow, kBandColumn, kBandAttribute);
-    const int column = kBandColumn + (kBandWidth - static_cast<int>(kPrompt.size())) / 2;
-    WriteAt(screen, kPrompt, kStatusRow, column, kPromptAttribute);
+    ShowStatusBand(screen, kPrompt, kPromptCentre, kPromptAttribute);
 }
 
 // The card types the test has installed, for the card choice of Card Setup.
@@ -256,7 +248,7 @@ bool OpenForm::load() {
 // While monitoring or controls run, the setup forms only let Esc and the
 // switching keys through, and ask whether to switch off at any other key.
 bool OpenForm::lockedKeyAllowed(const std::string& key) {
-    if (!isLocked(run_) || !somethingRuns(system_) || key.empty() ||
+    if (!isLocked(run_) || !system_.run.anyRunning() || key.empty() ||
         key == std::string(1, key::kEsc)) {
         return true;
     }
