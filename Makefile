@@ -1,6 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD      ?= build
-ASAN_BUILD ?= build-asan
+# The sanitizer build uses clang when it is installed: its UBSan also checks
+# float-to-integer overflow, which gcc's does not.
+ASAN_CXX   ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
+ASAN_BUILD ?= build-asan-$(if $(findstring clang,$(ASAN_CXX)),clang,gcc)
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -26,7 +29,7 @@ test: build test-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTRIX_SANITIZE=ON -DVANTRIX_TERMINAL=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug -DVANTRIX_SANITIZE=ON -DVANTRIX_TERMINAL=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantrix_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/tests/vantrix_tests --gtest_brief=1
 
@@ -39,4 +42,4 @@ format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) build-asan-*

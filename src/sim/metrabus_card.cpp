@@ -133,8 +133,10 @@ std::uint8_t SimMetraBus::readData() {
                 return echoOf(board->channelByte, board->settings.faults);
             case kLowRegister:
                 return static_cast<std::uint8_t>(board->word & 0xFF);
-            default:
+            case kHighRegister:
                 return static_cast<std::uint8_t>(board->word >> 8);
+            default:
+                return kFloating;
         }
     }
     if (Mao8Board* board = addressedMao8()) {

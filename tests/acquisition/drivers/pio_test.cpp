@@ -68,7 +68,6 @@ class PioTest : public ::testing::Test {
         int card;
         int bit;
         float state;
-        friend bool operator==(const Processed&, const Processed&) = default;
     };
 
     PioServices services() {

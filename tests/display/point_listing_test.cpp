@@ -1,4 +1,4 @@
-#include "acquisition/point_listing.h"
+#include "display/point_listing.h"
 
 #include <gtest/gtest.h>
 

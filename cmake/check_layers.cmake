@@ -1,0 +1,36 @@
+# Fails when an #include "folder/..." line of a source file under SOURCE_DIR
+# names a folder that its layer may not use (cmake/layers.cmake). Run as
+#   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
+endif()
+
+set(crossings "")
+file(GLOB layer_dirs LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(layer ${layer_dirs})
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${layer})
+    continue()
+  endif()
+  if(NOT layer IN_LIST VANTRIX_LAYERS)
+    string(APPEND crossings "  src/${layer}/ is no layer of cmake/layers.cmake\n")
+    continue()
+  endif()
+  set(allowed ${layer} ${VANTRIX_USES_${layer}})
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"/]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"/]+)/.*" "\\1" used "${line}")
+      if(NOT used IN_LIST allowed)
+        string(APPEND crossings "  ${source}: ${layer} may not include ${used}/ (${line})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(crossings)
+  message(FATAL_ERROR "Includes that cross the layer table upward or sideways:\n${crossings}")
+endif()
