@@ -25,17 +25,6 @@ namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
 
-// Extended key codes the tick answers wherever it is called.
-constexpr int kF10 = 68;
-constexpr int kMonitorOn = 94;        // Ctrl+F1
-constexpr int kMonitorOff = 95;       // Ctrl+F2
-constexpr int kControlsOn = 96;       // Ctrl+F3
-constexpr int kControlsOff = 97;      // Ctrl+F4
-constexpr int kSuspendControls = 98;  // Ctrl+F5
-constexpr int kResumeControls = 99;   // Ctrl+F6
-// Alt+S, Alt+D, Alt+C, Alt+R, Alt+U: the menus of the menu bar.
-constexpr std::array<int, 5> kMenuHotKeys = {31, 32, 46, 19, 22};
-
 // The value-set title of the Control Operation Table form, centred on
 // column 44 of the status line's band, black on cyan.
 constexpr int kValueSetTitleCentre = 44;
@@ -130,7 +119,7 @@ void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
     tick.LastCycleTime = now;
     tick.NewValues = true;
     if (system.run.control == ControlState::StoppedByAlarm) {
-        key = key::extended(kSuspendControls);
+        key = key::extended(key::scan::kSuspendControls);
         system.run.control = ControlState::On;
     }
 }
@@ -171,29 +160,29 @@ void handleExtendedKey(System& system, std::string& key) {
     const int code = key::scanCode(key);
     TickState& tick = system.tick;
     switch (code) {
-        case kF10:
+        case key::scan::kF10:
             toggleValueSet(system);
             return;
-        case kMonitorOn:
+        case key::scan::kMonitorOn:
             switchMonitoringOn(system);
             return;
-        case kMonitorOff:
+        case key::scan::kMonitorOff:
             if (system.run.monitoring()) {
                 SwitchMonitorControl(system, Switch::Off, Switch::Unchanged);
             }
             return;
-        case kControlsOn:
+        case key::scan::kControlsOn:
             switchControlsOn(system);
             return;
-        case kControlsOff:
+        case key::scan::kControlsOff:
             if (system.run.controlsActive()) {
                 SwitchMonitorControl(system, Switch::Unchanged, Switch::Off);
             }
             return;
-        case kSuspendControls:
+        case key::scan::kSuspendControls:
             tick.ControlSuspendRequested = system.run.controlsOn();
             return;
-        case kResumeControls:
+        case key::scan::kResumeControls:
             tick.ControlResumeRequested =
                 (system.run.control == ControlState::Suspended) && tick.ControlSuspendRequested;
             return;
@@ -201,8 +190,7 @@ void handleExtendedKey(System& system, std::string& key) {
             break;
     }
     // With a pull-down open the menu bar has taken the hot key itself.
-    if (!system.menuEngine.pullDownOpen &&
-        std::find(kMenuHotKeys.begin(), kMenuHotKeys.end(), code) != kMenuHotKeys.end()) {
+    if (!system.menuEngine.pullDownOpen && key::isMenuHotKey(code)) {
         system.PendingMenuKey = code;
         key = std::string(1, key::kEsc);
     }

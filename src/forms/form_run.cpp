@@ -34,9 +34,6 @@ constexpr int kPromptCentre = 44;
 constexpr std::uint8_t kPromptAttribute = 0x3E;
 constexpr std::string_view kPrompt = "<Ctrl+Enter=Accept> <ESC=Reject>";
 
-// Alt + S, D, C, R, U: a menu hot key leaves the form for that menu.
-constexpr std::array<int, 5> kMenuHotKeys = {31, 32, 46, 19, 22};
-
 // The forms that cannot be edited while monitoring or controls run.
 constexpr std::array<std::string_view, 7> kLockedForms = {"GenInf", "DasIn",   "ExpIn", "CtmIn",
                                                           "PioIn",  "MTh20In", "Mao8In"};
@@ -253,7 +250,7 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
         return true;
     }
     const int code = key::scanCode(key);
-    if (code >= key::scan::kCtrlF1 && code <= key::scan::kCtrlF1 + 5) {
+    if (code >= key::scan::kMonitorOn && code <= key::scan::kResumeControls) {
         return true;
     }
     ShowMessage(system_, screen2(11), message_kind::kQuestion);
@@ -331,7 +328,7 @@ void OpenForm::edit() {
             continue;
         }
         const int code = key::scanCode(key);
-        if (std::find(kMenuHotKeys.begin(), kMenuHotKeys.end(), code) != kMenuHotKeys.end()) {
+        if (key::isMenuHotKey(code)) {
             system_.PendingMenuKey = code;
             key = std::string(1, key::kEsc);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,12 +46,26 @@ inline constexpr int kPgDn = 81;
 inline constexpr int kIns = 82;
 inline constexpr int kDel = 83;
 inline constexpr int kCtrlF1 = 94;  // Ctrl+F1..Ctrl+F10 are 94..103
+// What Ctrl+F1..Ctrl+F6 do wherever the program waits for a key.
+inline constexpr int kMonitorOn = kCtrlF1;
+inline constexpr int kMonitorOff = kCtrlF1 + 1;
+inline constexpr int kControlsOn = kCtrlF1 + 2;
+inline constexpr int kControlsOff = kCtrlF1 + 3;
+inline constexpr int kSuspendControls = kCtrlF1 + 4;
+inline constexpr int kResumeControls = kCtrlF1 + 5;
 inline constexpr int kCtrlLeft = 115;
 inline constexpr int kCtrlRight = 116;
 inline constexpr int kCtrlEnd = 117;
 inline constexpr int kCtrlHome = 119;
 inline constexpr int kAlt1 = 120;  // Alt+1..Alt+9, Alt+0 are 120..129
 }  // namespace scan
+
+// Alt+S, Alt+D, Alt+C, Alt+R, Alt+U: the menus of the menu bar. Pressed in a
+// list, a form or any wait, they leave it for that menu.
+inline constexpr std::array<int, 5> kMenuHotKeys = {31, 32, 46, 19, 22};
+inline bool isMenuHotKey(int scanCode) {
+    return std::find(kMenuHotKeys.begin(), kMenuHotKeys.end(), scanCode) != kMenuHotKeys.end();
+}
 
 // Alt + a letter: the letter's scan code, 0 for anything else.
 int altLetterScanCode(char letter);

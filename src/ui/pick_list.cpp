@@ -22,7 +22,6 @@ constexpr std::int64_t kRepeatDelayMillis = 200;
 constexpr std::int64_t kRepeatMillis = 50;
 
 // Alt + S, D, C, R, U: the menus a list can hand over to.
-constexpr int kMenuHotKeys[] = {31, 32, 46, 19, 22};
 
 enum class Outcome { Open, Chosen, Abandoned };
 
@@ -218,8 +217,7 @@ Outcome handleKey(const ListCall& list, std::string& key) {
     }
     if (key::isExtended(key)) {
         const int code = key::scanCode(key);
-        if (std::find(std::begin(kMenuHotKeys), std::end(kMenuHotKeys), code) !=
-            std::end(kMenuHotKeys)) {
+        if (key::isMenuHotKey(code)) {
             list.system.PendingMenuKey = code;
             key = std::string(1, key::kEsc);
             return Outcome::Abandoned;
