@@ -27,8 +27,7 @@ void makeCurrent(System& system, int test) {
 }
 
 [[noreturn]] void endWith(System& system, int acquireMessage) {
-    ShowMessage(system, MessageText(MessageModule::Acquire, acquireMessage), message_kind::kFatal);
-    EndProgram(system);
+    EndWithMessage(system, MessageText(MessageModule::Acquire, acquireMessage));
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "app/menu_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "acquisition/card_loader.h"
+#include "acquisition/run_switch.h"
+#include "app/monitor_switch.h"
+#include "app/system.h"
+#include "app/test_loader.h"
+#include "forms/card_setup.h"
+#include "forms/form_run.h"
+#include "support/keys.h"
+#include "support/messages/message_table.h"
+#include "ui/help_screens.h"
+#include "ui/pick_list.h"
+
+namespace vtx {
+
+namespace {
+
+std::string acquire(int number) {
+    return MessageText(MessageModule::Acquire, number);
+}
+
+// True when the operator confirmed the end.
+bool confirmEnd(System& system) {
+    const std::string before = system.global.ReplyFlag;
+    const std::string question = system.run.anyRunning() ? acquire(27) + acquire(26) : acquire(26);
+    ShowMessage(system, question, message_kind::kQuestion);
+    if (system.global.ReplyFlag == "Y" || system.global.ReplyFlag == "y") {
+        return true;
+    }
+    system.global.ReplyFlag = before;
+    return false;
+}
+
+// A sub-choice of a menu item: a pick list beside the item. 0 when none was
+// chosen.
+int subChoice(System& system, int item, const std::vector<std::string>& choices) {
+    int width = 0;
+    for (const std::string& choice : choices) {
+        width = std::max(width, static_cast<int>(choice.size()));
+    }
+    system.machine.screen.setCursor(2 + item, system.menuEngine.boxLeft + 4);
+    int current = 1;
+    int bottom = 0;
+    int state = pick_state::kRunToEnd;
+    std::string key;
+    PickList(system, true, "", choices, current, width, bottom, key, state);
+    return key == std::string(1, key::kEnter) ? current : 0;
+}
+
+// A setup form; an accepted one brings the loaded tables in line.
+bool setupForm(System& system, std::string name, std::string checkSet, SetupItem item) {
+    FormRun run{std::move(name), std::move(checkSet), 0, "Y"};
+    RunForm(system, run);
+    const bool accepted = system.global.ReplyFlag == "ScrnEd";
+    ReloadAfterSetupChange(system, SetupCompletion{item, accepted, 0, 0});
+    DrawStatusLine(system);
+    return accepted;
+}
+
+// General Setup is opened again until every installed card has its base
+// address.
+void generalSetup(System& system) {
+    while (setupForm(system, "GenInf", "GENCHK", SetupItem::GeneralSetup) &&
+           !BaseAddressCountCheck(system)) {
+    }
+}
+
+void setupInput(System& system, int item) {
+    switch (subChoice(system, item, {"General Setup...", "Card Setup..."})) {
+        case 1:
+            generalSetup(system);
+            break;
+        case 2: {
+            const CardChoice card = RunCardSetup(system);
+            ReloadAfterSetupChange(system, SetupCompletion{SetupItem::CardSetup, card.cardType != 0,
+                                                           card.cardType, card.card});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void setupTestName(System& system) {
+    if (system.run.anyRunning()) {
+        ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
+                    message_kind::kQuestion);
+        if (system.global.ReplyFlag != "Y" && system.global.ReplyFlag != "y") {
+            return;
+        }
+        SwitchMonitorControl(system, Switch::Off, Switch::Off);
+    }
+}
+
+// Graphs need an EGA or VGA screen and colour.
+bool graphsPossible(System& system) {
+    const int monitor = system.global.MonitorType;
+    if (monitor < 4 || monitor > 7) {
+        ShowMessage(system, acquire(18), message_kind::kNotice);
+        return false;
+    }
+    if (system.global.hasSwitch("/B")) {
+        ShowMessage(system, acquire(19), message_kind::kNotice);
+        return false;
+    }
+    return true;
+}
+
+bool screenLibraryExists(System& system) {
+    if (system.files.CountFiles(system.settings.ScreenDir + "*.QS" + system.global.TestDigit) > 0) {
+        return true;
+    }
+    ShowMessage(system, acquire(23), message_kind::kNotice);
+    return false;
+}
+
+void displayRealTime(System& system, int item) {
+    const int choice = subChoice(system, item, {"Table...  ", "Graph    >", "Screen   >"});
+    if (choice == 2) {
+        graphsPossible(system);
+    } else if (choice == 3) {
+        screenLibraryExists(system);
+    }
+}
+
+void displayStorage(System& system, int item) {
+    if (subChoice(system, item, {"Table...", "Graph    >", "Printer..."}) == 2) {
+        graphsPossible(system);
+    }
+}
+
+}  // namespace
+
+void ShowHelpItem(System& system, MenuChoice& choice) {
+    ShowHelpScreen(system, choice.item);
+}
+
+void ShowAbout(System&, MenuChoice& choice) {
+    choice.showAbout = true;
+}
+
+void SetupInput(System& system, MenuChoice& choice) {
+    setupInput(system, choice.item);
+}
+
+void SetupResults(System& system, MenuChoice&) {
+    setupForm(system, "ResIn", "RESCHK", SetupItem::Results);
+}
+
+void SetupPrinter(System& system, MenuChoice&) {
+    setupForm(system, "PrnPage", "PrnPage", SetupItem::Printer);
+}
+
+// The mode has already been switched while the pull-down was open; real mode
+// switched on sets the cards up again.
+void SetupDemo(System& system, MenuChoice&) {
+    ReloadAfterSetupChange(system,
+                           SetupCompletion{SetupItem::Demo, !system.settings.DemoMode, 0, 0});
+}
+
+void SetupTestName(System& system, MenuChoice&) {
+    setupTestName(system);
+}
+
+void DisplayRealTime(System& system, MenuChoice& choice) {
+    displayRealTime(system, choice.item);
+}
+
+void DisplayStorage(System& system, MenuChoice& choice) {
+    displayStorage(system, choice.item);
+}
+
+void ControlModify(System& system, MenuChoice&) {
+    if (system.settings.ControlKey != "Y") {
+        ShowMessage(system, acquire(24), message_kind::kNotice);
+    }
+}
+
+void EndProgramItem(System& system, MenuChoice& choice) {
+    choice.endProgram = confirmEnd(system);
+}
+
+}  // namespace vtx
