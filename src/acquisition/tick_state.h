@@ -7,11 +7,11 @@
 namespace vtx {
 
 // The suspension of cycles while a menu command runs.
-namespace suspend_state {
-inline constexpr int kNormal = 0;
-inline constexpr int kSuspended = -1;  // until the resume time
-inline constexpr int kRequested = -2;  // by the menu engine or a form command
-}  // namespace suspend_state
+enum class SuspendState {
+    Normal,
+    Suspended,  // until the resume time
+    Requested,  // by a chosen menu command or a form's accept or leave
+};
 
 // The schedule and switches the background tick keeps between calls. Times
 // are seconds since midnight; the next write time may pass 86400 until the
@@ -33,7 +33,7 @@ struct TickState {
     bool LiveDisplay = false;
     // The next cycle is a first cycle.
     bool Restart = false;
-    int SuspendState = suspend_state::kNormal;
+    SuspendState Suspension = SuspendState::Normal;
     std::int32_t ResumeTime = 0;
     // Set after every cycle; the live screens clear it when they redraw.
     bool NewValues = false;

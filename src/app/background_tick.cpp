@@ -69,16 +69,16 @@ void runImmediateCycle(System& system) {
 // that the command's own screen work is not interrupted by a cycle.
 void updateSuspension(System& system, std::int32_t now) {
     TickState& tick = system.tick;
-    if (tick.SuspendState == suspend_state::kRequested) {
+    if (tick.Suspension == SuspendState::Requested) {
         if (system.run.monitoring() || system.run.controlsOn()) {
             tick.ResumeTime = now + 1;
             ShowCycleSuspension(system.machine.screen, system.run, true);
-            tick.SuspendState = suspend_state::kSuspended;
+            tick.Suspension = SuspendState::Suspended;
         } else {
-            tick.SuspendState = suspend_state::kNormal;
+            tick.Suspension = SuspendState::Normal;
         }
-    } else if (tick.SuspendState == suspend_state::kSuspended && now > tick.ResumeTime) {
-        tick.SuspendState = suspend_state::kNormal;
+    } else if (tick.Suspension == SuspendState::Suspended && now > tick.ResumeTime) {
+        tick.Suspension = SuspendState::Normal;
         ShowCycleSuspension(system.machine.screen, system.run, false);
     }
 }
@@ -112,7 +112,7 @@ void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
     }
     tick.InCycle = true;
     runControlAndPioStep(system);
-    if (tick.SuspendState != suspend_state::kSuspended) {
+    if (tick.Suspension != SuspendState::Suspended) {
         RunAcquisitionCycle(system, tick.NextWriteTime);
     }
     tick.InCycle = false;

@@ -121,7 +121,7 @@ struct MenuRun {
     MenuTable table = MainMenuTable();
     int menu = 0;
     int item = 0;
-    int state = menu_state::kStart;
+    MenuState state = MenuState::Start;
     bool aboutPending = true;
     bool ending = false;
 };
@@ -140,9 +140,9 @@ void dispatch(System& system, MenuRun& run) {
 }  // namespace
 
 void MainMenuStep(System& system, MenuTable& table, int& menu, int& item, std::string& key,
-                  int& state) {
+                  MenuState& state) {
     MenuStep(system, table, menu, item, key, state);
-    if (state != menu_state::kChosen) {
+    if (state != MenuState::Chosen) {
         return;
     }
     if (key == std::string(1, key::kEnter) && isDemoItem(menu, item)) {
@@ -151,7 +151,7 @@ void MainMenuStep(System& system, MenuTable& table, int& menu, int& item, std::s
     // A command's own screen work comes next: cycles pause for a second so
     // that none interrupts its first drawing.
     if (key != std::string(1, key::kEsc)) {
-        system.tick.SuspendState = suspend_state::kRequested;
+        system.tick.Suspension = SuspendState::Requested;
     }
 }
 
@@ -171,11 +171,11 @@ void RunMainMenu(System& system) {
         if (key == key::extended(key::scan::kF1)) {
             showItemHelp(system, run.menu, run.item);
         }
-        if (run.state == menu_state::kChosen && key != std::string(1, key::kEsc)) {
+        if (run.state == MenuState::Chosen && key != std::string(1, key::kEsc)) {
             system.PendingMenuKey = 0;
             dispatch(system, run);
             if (run.ending) {
-                run.state = menu_state::kClose;
+                run.state = MenuState::Close;
                 MenuStep(system, run.table, run.menu, run.item, key, run.state);
                 EndProgram(system);
             }

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "ui/menu_engine.h"
+
 namespace vtx {
 
 class System;
-struct MenuTable;
 
 // The main menu: the desktop with the menu bar and the status line, one menu
 // step, the background tick and the dispatch of a chosen item, until End
@@ -16,6 +17,6 @@ void RunMainMenu(System& system);
 // the Demo item switches demo mode, and any command but Esc pauses the
 // cycles for a second.
 void MainMenuStep(System& system, MenuTable& table, int& menu, int& item, std::string& key,
-                  int& state);
+                  MenuState& state);
 
 }  // namespace vtx

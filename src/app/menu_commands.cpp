@@ -46,7 +46,7 @@ int subChoice(System& system, int item, const std::vector<std::string>& choices)
     system.machine.screen.setCursor(2 + item, system.menuEngine.boxLeft + 4);
     int current = 1;
     int bottom = 0;
-    int state = pick_state::kRunToEnd;
+    PickState state = PickState::RunToEnd;
     std::string key;
     PickList(system, true, "", choices, current, width, bottom, key, state);
     return key == std::string(1, key::kEnter) ? current : 0;

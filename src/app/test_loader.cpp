@@ -31,7 +31,7 @@ constexpr int kClockTextLength = 11;
 SavedRect showInRect(System& system, const Rect& rect, std::string_view screenName) {
     SavedRect saved = SaveRect(system.machine.screen, rect.top, rect.left, rect.bottom, rect.right);
     ShowLibraryScreen(system, system.global.ProgramDir + std::string(kLibrary), screenName,
-                      system.global.BlackAndWhite, library_option::kKeepMode);
+                      system.global.BlackAndWhite, LibraryOption::KeepMode);
     return saved;
 }
 

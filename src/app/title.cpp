@@ -34,8 +34,7 @@ bool showPicture(System& system) {
 bool showLibraryTitle(System& system) {
     const GlobalState& global = system.global;
     return ShowLibraryScreen(system, global.ProgramDir + "ScrLib.QSL", "VANTRIX",
-                             global.BlackAndWhite,
-                             library_option::kKeepMode) == library_result::kShown;
+                             global.BlackAndWhite, LibraryOption::KeepMode) == LibraryResult::Shown;
 }
 
 }  // namespace

@@ -179,12 +179,12 @@ int rowsNeeded(const LibraryScreen& screen, int adapter) {
     return screen.bottom <= available ? available : 0;
 }
 
-bool drawsShadow(int options) {
-    return options >= library_option::kForceMode;
+bool drawsShadow(LibraryOption options) {
+    return options == LibraryOption::KeepMode || options == LibraryOption::ForceMode;
 }
 
-bool forcesModeSetUp(int options) {
-    return options == library_option::kForceMode || options == library_option::kForceModeNoShadow;
+bool forcesModeSetUp(LibraryOption options) {
+    return options == LibraryOption::ForceMode || options == LibraryOption::ForceModeNoShadow;
 }
 
 void setUpTextMode(const LibraryScreenParts& parts, int rows) {
@@ -291,10 +291,10 @@ LibraryLookup FindLibraryScreen(std::string_view bytes, std::string_view name) {
             if (!screen) {
                 break;
             }
-            return {library_result::kShown, std::move(*screen)};
+            return {LibraryResult::Shown, std::move(*screen)};
         }
     }
-    return {library_result::kNoSuchScreen, {}};
+    return {LibraryResult::NoSuchScreen, {}};
 }
 
 std::optional<std::vector<std::string>> LibraryScreenNames(std::string_view bytes) {
@@ -341,19 +341,19 @@ std::uint8_t MonochromeAttribute(std::uint8_t attribute) {
     return kMonoNormal | blink;
 }
 
-int ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
-                      std::string_view name, int colourFlag, int options) {
+LibraryResult ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
+                                std::string_view name, int colourFlag, LibraryOption options) {
     const std::optional<std::string> bytes = readLibrary(parts.disk, library);
     if (!bytes) {
-        return library_result::kMissing;
+        return LibraryResult::Missing;
     }
     const LibraryLookup found = FindLibraryScreen(*bytes, name);
-    if (found.result != library_result::kShown) {
+    if (found.result != LibraryResult::Shown) {
         return found.result;
     }
     const int rows = rowsNeeded(found.screen, parts.adapter);
     if (rows == 0) {
-        return library_result::kTooTall;
+        return LibraryResult::TooTall;
     }
     if (parts.screen.rows() < rows || forcesModeSetUp(options)) {
         setUpTextMode(parts, rows);
@@ -362,11 +362,11 @@ int ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
     if (drawsShadow(options)) {
         drawShadow(parts.screen, found.screen);
     }
-    return library_result::kShown;
+    return LibraryResult::Shown;
 }
 
-int ShowLibraryScreen(Services& system, std::string_view library, std::string_view name,
-                      int colourFlag, int options) {
+LibraryResult ShowLibraryScreen(Services& system, std::string_view library, std::string_view name,
+                                int colourFlag, LibraryOption options) {
     Machine& machine = system.machine;
     const LibraryScreenParts parts{machine.disk, machine.screen, machine.mouse,
                                    VideoAdapter(machine.facts)};

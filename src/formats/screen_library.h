@@ -37,27 +37,28 @@ inline constexpr int kLibraryNameLength = 8;
 inline constexpr int kTextMode80x25 = 3;
 
 // The results of showing a library screen.
-namespace library_result {
-// The file is missing, unreadable, too short for its header, or its format
-// mark is not 26.
-inline constexpr int kMissing = -1;
-inline constexpr int kShown = 0;
-// No screen of that name; also a screen whose directory entry or data lies
-// beyond the end of the file, or whose rectangle does not fit the 80-column
-// screen or its own data length: a damaged screen is never shown in part.
-inline constexpr int kNoSuchScreen = 1;
-// The screen's bottom row is below the last text row the adapter can show.
-inline constexpr int kTooTall = 2;
-}  // namespace library_result
+enum class LibraryResult {
+    // The file is missing, unreadable, too short for its header, or its
+    // format mark is not 26.
+    Missing,
+    Shown,
+    // No screen of that name; also a screen whose directory entry or data
+    // lies beyond the end of the file, or whose rectangle does not fit the
+    // 80-column screen or its own data length: a damaged screen is never
+    // shown in part.
+    NoSuchScreen,
+    // The screen's bottom row is below the last text row the adapter can show.
+    TooTall,
+};
 
 // Options of showing a library screen: 0 keeps the text mode when the screen
 // fits it; -1 and -3 set the text mode up even so; below -1 no drop shadow.
-namespace library_option {
-inline constexpr int kKeepMode = 0;
-inline constexpr int kForceMode = -1;
-inline constexpr int kNoShadow = -2;
-inline constexpr int kForceModeNoShadow = -3;
-}  // namespace library_option
+enum class LibraryOption {
+    KeepMode,
+    ForceMode,  // set the text mode up even when the screen fits
+    NoShadow,
+    ForceModeNoShadow,
+};
 
 // The drop shadow's attribute: dark grey on black.
 inline constexpr std::uint8_t kShadowAttribute = 0x08;
@@ -89,7 +90,7 @@ std::optional<std::string> EncodeScreenLibrary(const std::vector<LibraryScreen>&
 
 // A screen looked up in a library's bytes.
 struct LibraryLookup {
-    int result = library_result::kMissing;  // kMissing, kShown (found) or kNoSuchScreen
+    LibraryResult result = LibraryResult::Missing;  // Missing, Shown (found) or NoSuchScreen
     LibraryScreen screen;
 };
 
@@ -125,12 +126,12 @@ struct LibraryScreenParts {
 // 25 needs the adapter's extended text mode; the text mode is set up (screen
 // cleared, cursor home, mouse pointer shown) when the current mode has fewer
 // rows than the screen needs, or when the options force it. A non-zero
-// colourFlag turns the attributes monochrome. Gives a library_result.
-int ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
-                      std::string_view name, int colourFlag, int options);
+// colourFlag turns the attributes monochrome.
+LibraryResult ShowLibraryScreen(const LibraryScreenParts& parts, std::string_view library,
+                                std::string_view name, int colourFlag, LibraryOption options);
 // The same on the running program's screen, disk, mouse and adapter.
-int ShowLibraryScreen(Services& system, std::string_view library, std::string_view name,
-                      int colourFlag, int options);
+LibraryResult ShowLibraryScreen(Services& system, std::string_view library, std::string_view name,
+                                int colourFlag, LibraryOption options);
 
 // The screens of a library file.
 struct LibraryListing {

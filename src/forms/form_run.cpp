@@ -202,7 +202,7 @@ void OpenForm::openPickList(int field) {
         width = std::max(width, static_cast<int>(choice.size()));
     }
     int bottom = 0;
-    int state = pick_state::kRunToEnd;
+    PickState state = PickState::RunToEnd;
     std::string key;
     PickList(system_, true, "", choices, current, width, bottom, key, state);
     if (key == std::string(1, key::kEnter)) {
@@ -235,7 +235,7 @@ bool OpenForm::load() {
     fillIn();
     loaded_ = texts_;
     ShowLibraryScreen(system_, system_.global.ProgramDir + "ScrLib.QSL", run_.formName,
-                      system_.global.BlackAndWhite, library_option::kKeepMode);
+                      system_.global.BlackAndWhite, LibraryOption::KeepMode);
     showPrompt(system_);
     editor_.Begin();
     editor_.ShowFields(1);
@@ -359,7 +359,7 @@ void OpenForm::edit() {
         }
         // Accepting or leaving is a command: its work (writing the section,
         // reloading cards) runs while cycles pause.
-        system_.tick.SuspendState = suspend_state::kRequested;
+        system_.tick.Suspension = SuspendState::Requested;
         editor_.helpBox().Close(system_);
         if (escape) {
             run_.mode = "ReEject";

@@ -60,13 +60,13 @@ void showOverBackdrop(UiParts& system, std::string_view name, bool withInstallLi
     screen.setCursorVisible(false);
     const SavedRect saved = SaveRect(screen, 2, 1, 24, TextScreen::kColumns);
     const int colourFlag = system.global.BlackAndWhite;
-    const int backdrop = ShowLibraryScreen(system, libraryPath(system), "MenuCls", colourFlag,
-                                           library_option::kNoShadow);
-    if (backdrop == library_result::kMissing) {
+    const LibraryResult backdrop = ShowLibraryScreen(system, libraryPath(system), "MenuCls",
+                                                     colourFlag, LibraryOption::NoShadow);
+    if (backdrop == LibraryResult::Missing) {
         screen.setCursorVisible(cursorWasVisible);
         return;
     }
-    ShowLibraryScreen(system, libraryPath(system), name, colourFlag, library_option::kKeepMode);
+    ShowLibraryScreen(system, libraryPath(system), name, colourFlag, LibraryOption::KeepMode);
     if (withInstallLine) {
         WriteAt(screen, installLine(system), 13, 34, kInstallAttribute);
     }

@@ -340,10 +340,10 @@ void DrawMenuBar(UiParts& system, const MenuTable& table, int openMenu) {
 }
 
 void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::string& key,
-              int& state) {
+              MenuState& state) {
     MenuEngineState& engine = system.menuEngine;
     const Step step{system, table, menu, item, engine};
-    if (state == menu_state::kClose) {
+    if (state == MenuState::Close) {
         closePullDown(step);
         if (engine.barSaved) {
             RestoreRect(system.machine.screen, engine.underBar);
@@ -352,19 +352,19 @@ void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::stri
         }
         return;
     }
-    if (state == menu_state::kChosen) {
-        state = menu_state::kStart;
+    if (state == MenuState::Chosen) {
+        state = MenuState::Start;
     }
-    if (state == menu_state::kStart) {
+    if (state == MenuState::Start) {
         if (!engine.barSaved) {
             engine.underBar = SaveRect(system.machine.screen, 1, 1, 1, TextScreen::kColumns);
             engine.barSaved = true;
         }
         openPullDown(step);
-        state = menu_state::kRunning;
-    } else if (state == menu_state::kRedraw || engine.openMenu != menu) {
+        state = MenuState::Running;
+    } else if (state == MenuState::Redraw || engine.openMenu != menu) {
         openPullDown(step);
-        state = menu_state::kRunning;
+        state = MenuState::Running;
     }
     if (system.PendingMenuKey != 0) {
         key = key::extended(static_cast<unsigned char>(system.PendingMenuKey));
@@ -376,7 +376,7 @@ void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::stri
     if (!handleKey(step, key)) {
         return;
     }
-    state = menu_state::kChosen;
+    state = MenuState::Chosen;
 }
 
 void RedrawPullDown(UiParts& system, MenuTable& table, int& menu, int& item) {

@@ -36,18 +36,18 @@ struct MenuEngineState {
     bool leftHeld = false;
 };
 
-namespace menu_state {
-inline constexpr int kStart = 1;
-inline constexpr int kRunning = 2;
-inline constexpr int kRedraw = 3;
-inline constexpr int kChosen = 4;
-inline constexpr int kClose = 5;
-}  // namespace menu_state
+enum class MenuState {
+    Start,
+    Running,
+    Redraw,
+    Chosen,
+    Close,
+};
 
 // One step of the menu bar with the key read so far: draws, moves the
 // highlight, or reports a choice (state 4). Menu 0..M, item 0 (none) or 1..R.
 void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::string& key,
-              int& state);
+              MenuState& state);
 
 // Draws the open menu's pull-down again, after its texts changed.
 void RedrawPullDown(UiParts& system, MenuTable& table, int& menu, int& item);

@@ -361,26 +361,26 @@ Outcome step(const ListCall& list, std::string& key) {
 
 void PickList(UiParts& system, bool hotLetters, std::string_view mode,
               std::span<const std::string> items, int& current, int width, int& bottomLimit,
-              std::string& key, int& state) {
+              std::string& key, PickState& state) {
     PickListWindow& window = system.pickWindow;
-    if (state == pick_state::kClose) {
+    if (state == PickState::Close) {
         closeWindow(system);
         return;
     }
-    if (state == pick_state::kForget) {
+    if (state == PickState::Forget) {
         window.saved = {};
         window.open = false;
         return;
     }
     const ListCall list{system, hotLetters, mode, items, current, width, window};
-    const bool firstInSeries = state == pick_state::kRunToEnd || state == pick_state::kOpen;
-    if (state != pick_state::kOpenWindow && state != pick_state::kRedraw) {
+    const bool firstInSeries = state == PickState::RunToEnd || state == PickState::Open;
+    if (state != PickState::OpenWindow && state != PickState::Redraw) {
         openWindow(list, bottomLimit, firstInSeries);
-    } else if (state == pick_state::kRedraw) {
+    } else if (state == PickState::Redraw) {
         drawItems(list);
     }
 
-    if (state == pick_state::kRunToEnd) {
+    if (state == PickState::RunToEnd) {
         Outcome outcome = Outcome::Open;
         while (outcome == Outcome::Open) {
             key = WaitKey(system);
@@ -393,10 +393,10 @@ void PickList(UiParts& system, bool hotLetters, std::string_view mode,
     key = system.machine.keyboard.poll(Keyboard::kPollInterval);
     const Outcome outcome = step(list, key);
     if (outcome == Outcome::Open) {
-        state = pick_state::kOpenWindow;
+        state = PickState::OpenWindow;
         return;
     }
-    state = pick_state::kDone;
+    state = PickState::Done;
     if (mode.empty()) {
         closeWindow(system);
     }

@@ -29,15 +29,15 @@ struct PickListWindow {
 };
 
 // The states of a stepwise list.
-namespace pick_state {
-inline constexpr int kRunToEnd = 0;
-inline constexpr int kOpen = 1;
-inline constexpr int kRedraw = 2;
-inline constexpr int kOpenWindow = 3;
-inline constexpr int kDone = 4;
-inline constexpr int kClose = 5;
-inline constexpr int kForget = 6;
-}  // namespace pick_state
+enum class PickState {
+    RunToEnd,
+    Open,
+    Redraw,
+    OpenWindow,
+    Done,
+    Close,
+    Forget,
+};
 
 // The one pop-up list: a framed column of items below the cursor, scrolling
 // with a scroll bar when it does not fit above the bottom limit. Items are
@@ -46,6 +46,6 @@ inline constexpr int kForget = 6;
 // plain list; "YY", "YR" and "YP" are the name lists of tests and graphs.
 void PickList(UiParts& system, bool hotLetters, std::string_view mode,
               std::span<const std::string> items, int& current, int width, int& bottomLimit,
-              std::string& key, int& state);
+              std::string& key, PickState& state);
 
 }  // namespace vtx

@@ -175,7 +175,7 @@ TEST_F(TickTest, AFullDiskStopsMonitoringWithOneMessage) {
 TEST_F(TickTest, AMenuCommandSuspendsCyclesForASecond) {
     SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     vm().clock.advance(19s);
-    system_.tick.SuspendState = suspend_state::kRequested;
+    system_.tick.Suspension = SuspendState::Requested;
     tick("");
     EXPECT_EQ(monitorField(), "SUSP");
     const AcquisitionState before = system_.cards.Acquisition;

@@ -112,8 +112,8 @@ TEST(NamedScreens, EachIsInTheLibraryWithinTheRowsOfEveryAdapter) {
     ASSERT_TRUE(LibraryScreenNames(library)) << "ScrLib.QSL is missing or not a screen library";
     for (const std::string_view name : kNamedScreens) {
         const LibraryLookup found = FindLibraryScreen(library, name);
-        EXPECT_EQ(found.result, library_result::kShown) << name << " is not in the library";
-        if (found.result == library_result::kShown) {
+        EXPECT_EQ(found.result, LibraryResult::Shown) << name << " is not in the library";
+        if (found.result == LibraryResult::Shown) {
             EXPECT_LE(found.screen.bottom, kRowsOfEveryAdapter)
                 << name << " ends on row " << found.screen.bottom;
         }

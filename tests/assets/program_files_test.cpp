@@ -82,7 +82,7 @@ TEST(ProgramFiles, EveryFormReadsBackFromItsSection) {
 // The screen as the library holds it; a difference names its first cell.
 void ExpectInLibrary(const std::string& library, const FormSource& source) {
     const LibraryLookup found = FindLibraryScreen(library, source.name);
-    ASSERT_EQ(found.result, library_result::kShown);
+    ASSERT_EQ(found.result, LibraryResult::Shown);
     const LibraryScreen& screen = found.screen;
     EXPECT_EQ(screen.mode, kTextMode80x25);
     ASSERT_EQ(std::vector({screen.top, screen.left, screen.bottom, screen.right}),

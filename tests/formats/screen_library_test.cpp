@@ -54,8 +54,8 @@ class ScreenLibraryTest : public ::testing::Test {
         std::ofstream(home_ / name, std::ios::binary) << bytes;
     }
 
-    int show(std::string_view name, int adapter = 7, int colourFlag = 0,
-             int options = library_option::kKeepMode) {
+    LibraryResult show(std::string_view name, int adapter = 7, int colourFlag = 0,
+                       LibraryOption options = LibraryOption::KeepMode) {
         const LibraryScreenParts parts{disk_, screen_, mouse_, adapter};
         return ShowLibraryScreen(parts, "C:\\SCRLIB.QSL", name, colourFlag, options);
     }
@@ -100,7 +100,7 @@ TEST_F(ScreenLibraryTest, WrittenScreensReadBackUpperCased) {
     for (LibraryScreen expected : screens) {
         expected.name = UCase(expected.name);
         const LibraryLookup found = FindLibraryScreen(bytes, expected.name);
-        ASSERT_EQ(found.result, library_result::kShown) << expected.name;
+        ASSERT_EQ(found.result, LibraryResult::Shown) << expected.name;
         EXPECT_EQ(found.screen, expected) << expected.name;
     }
     EXPECT_EQ(LibraryScreenNames(bytes), (std::vector<std::string>{"ABOUT2", "HELPFNC1", "X"}));
@@ -138,7 +138,7 @@ TEST_F(ScreenLibraryTest, ALibraryBeyondSixteenBitPositionsReadsBackThroughItsMa
     }
     std::string bytes = encoded(screens);
     const LibraryLookup last = FindLibraryScreen(bytes, "S40");
-    ASSERT_EQ(last.result, library_result::kShown);
+    ASSERT_EQ(last.result, LibraryResult::Shown);
     EXPECT_EQ(last.screen, screens.back());
     // Without the mark, as the screen-creation program writes libraries, the
     // high byte of the mode word is not part of the position.
@@ -149,10 +149,10 @@ TEST_F(ScreenLibraryTest, ALibraryBeyondSixteenBitPositionsReadsBackThroughItsMa
 
 TEST_F(ScreenLibraryTest, RequestedNameIsTrimmedAndUpperCased) {
     writeLibrary(encoded({patterned("ABOUT1", 5, 10, 8, 30), patterned("ABOUT10", 1, 1, 1, 1)}));
-    EXPECT_EQ(show(" about1 "), library_result::kShown);
+    EXPECT_EQ(show(" about1 "), LibraryResult::Shown);
     EXPECT_EQ(screen().cell(5, 10), (Cell{'A', 0x30}));
-    EXPECT_EQ(show("ABOUT"), library_result::kNoSuchScreen);
-    EXPECT_EQ(show("ABOUT100"), library_result::kNoSuchScreen);
+    EXPECT_EQ(show("ABOUT"), LibraryResult::NoSuchScreen);
+    EXPECT_EQ(show("ABOUT100"), LibraryResult::NoSuchScreen);
 }
 
 TEST_F(ScreenLibraryTest, FirstOfTwoEqualNamesIsTaken) {
@@ -162,12 +162,12 @@ TEST_F(ScreenLibraryTest, FirstOfTwoEqualNamesIsTaken) {
 }
 
 TEST_F(ScreenLibraryTest, MissingLibraryOrWrongMarkIsMissing) {
-    EXPECT_EQ(show("VANTRIX"), library_result::kMissing);
+    EXPECT_EQ(show("VANTRIX"), LibraryResult::Missing);
     EXPECT_EQ(ListLibraryScreens(disk(), "C:\\SCRLIB.QSL").result, LibraryListing::kMissing);
     std::string bytes = encoded({patterned("VANTRIX", 1, 1, 25, 80)});
     putWord(bytes, 9, 25);
     writeLibrary(bytes);
-    EXPECT_EQ(show("VANTRIX"), library_result::kMissing);
+    EXPECT_EQ(show("VANTRIX"), LibraryResult::Missing);
     EXPECT_EQ(screen().cell(1, 1), (Cell{' ', kBackdrop}));
     const LibraryListing listing = ListLibraryScreens(disk(), "C:\\SCRLIB.QSL");
     EXPECT_EQ(listing.result, LibraryListing::kIncompatible);
@@ -187,14 +187,14 @@ TEST_F(ScreenLibraryTest, RowsAvailableFollowTheAdapter) {
     const struct {
         int adapter;
         int bottom;
-        int result;
+        LibraryResult result;
         int rowsAfter;
     } cases[] = {
-        {3, 30, library_result::kTooTall, 25},  {5, 30, library_result::kShown, 43},
-        {4, 43, library_result::kShown, 43},    {4, 44, library_result::kTooTall, 25},
-        {7, 30, library_result::kShown, 50},    {6, 50, library_result::kShown, 50},
-        {11, 51, library_result::kTooTall, 25}, {1, 25, library_result::kShown, 25},
-        {2, 26, library_result::kTooTall, 25},  {7, 25, library_result::kShown, 25},
+        {3, 30, LibraryResult::TooTall, 25},  {5, 30, LibraryResult::Shown, 43},
+        {4, 43, LibraryResult::Shown, 43},    {4, 44, LibraryResult::TooTall, 25},
+        {7, 30, LibraryResult::Shown, 50},    {6, 50, LibraryResult::Shown, 50},
+        {11, 51, LibraryResult::TooTall, 25}, {1, 25, LibraryResult::Shown, 25},
+        {2, 26, LibraryResult::TooTall, 25},  {7, 25, LibraryResult::Shown, 25},
     };
     for (const auto& c : cases) {
         writeLibrary(encoded({patterned("TALL", c.bottom, 1, c.bottom, 10)}));
@@ -202,7 +202,7 @@ TEST_F(ScreenLibraryTest, RowsAvailableFollowTheAdapter) {
         screen().clear(kBackdrop);
         EXPECT_EQ(show("TALL", c.adapter), c.result) << c.adapter << " " << c.bottom;
         EXPECT_EQ(screen().rows(), c.rowsAfter) << c.adapter << " " << c.bottom;
-        if (c.result == library_result::kShown) {
+        if (c.result == LibraryResult::Shown) {
             EXPECT_EQ(screen().cell(c.bottom, 1), (Cell{'A', 0x30})) << c.adapter;
         } else {
             EXPECT_EQ(screen().cell(25, 1), (Cell{' ', kBackdrop})) << c.adapter;
@@ -213,7 +213,7 @@ TEST_F(ScreenLibraryTest, RowsAvailableFollowTheAdapter) {
 TEST_F(ScreenLibraryTest, SwitchedModeHomesTheCursorAndShowsThePointer) {
     writeLibrary(encoded({patterned("TALL", 30, 1, 30, 10)}));
     screen().setCursor(12, 40);
-    EXPECT_EQ(show("TALL", 5), library_result::kShown);
+    EXPECT_EQ(show("TALL", 5), LibraryResult::Shown);
     EXPECT_EQ(screen().cursorRow(), 1);
     EXPECT_EQ(screen().cursorCol(), 1);
     EXPECT_TRUE(mouse().pointerVisible());
@@ -224,19 +224,18 @@ TEST_F(ScreenLibraryTest, SwitchedModeHomesTheCursorAndShowsThePointer) {
 TEST_F(ScreenLibraryTest, ForcedModeSetUpClearsAFittingScreen) {
     writeLibrary(encoded({patterned("BOX", 5, 5, 6, 6)}));
     const struct {
-        int options;
+        LibraryOption options;
         bool cleared;
-    } cases[] = {{library_option::kKeepMode, false},
-                 {library_option::kForceMode, true},
-                 {library_option::kNoShadow, false},
-                 {library_option::kForceModeNoShadow, true},
-                 {3, false},
-                 {-4, false}};
+    } cases[] = {{LibraryOption::KeepMode, false},
+                 {LibraryOption::ForceMode, true},
+                 {LibraryOption::NoShadow, false},
+                 {LibraryOption::ForceModeNoShadow, true}};
     for (const auto& c : cases) {
         screen().clear(kBackdrop);
-        EXPECT_EQ(show("BOX", 7, 0, c.options), library_result::kShown) << c.options;
-        EXPECT_EQ(screen().rows(), 25) << c.options;
-        EXPECT_EQ(screen().cell(1, 1).attr == kBackdrop, !c.cleared) << c.options;
+        EXPECT_EQ(show("BOX", 7, 0, c.options), LibraryResult::Shown)
+            << static_cast<int>(c.options);
+        EXPECT_EQ(screen().rows(), 25) << static_cast<int>(c.options);
+        EXPECT_EQ(screen().cell(1, 1).attr == kBackdrop, !c.cleared) << static_cast<int>(c.options);
     }
 }
 
@@ -244,7 +243,7 @@ TEST_F(ScreenLibraryTest, DropShadowFallsRightAndBelow) {
     writeLibrary(encoded({patterned("BOX", 5, 10, 10, 20)}));
     screen().clear(kBackdrop);
     WriteAt(screen(), "xyz", 6, 21, kKeepAttribute);
-    EXPECT_EQ(show("BOX"), library_result::kShown);
+    EXPECT_EQ(show("BOX"), LibraryResult::Shown);
     const struct {
         int row;
         int col;
@@ -263,27 +262,27 @@ TEST_F(ScreenLibraryTest, DropShadowFallsRightAndBelow) {
 TEST_F(ScreenLibraryTest, NoShadowPastTheRightColumnOrTheLastRow) {
     const struct {
         LibraryScreen box;
-        int options;
+        LibraryOption options;
         int row;
         int col;
         bool shadow;
     } cases[] = {
-        {patterned("B", 5, 10, 10, 79), 0, 6, 80, false},
-        {patterned("B", 5, 10, 10, 79), 0, 11, 12, true},
-        {patterned("B", 5, 10, 10, 78), 0, 6, 80, true},
-        {patterned("B", 5, 10, 25, 20), 0, 10, 21, true},
-        {patterned("B", 5, 10, 24, 20), 0, 25, 12, true},
-        {patterned("B", 5, 10, 10, 20), library_option::kNoShadow, 6, 21, false},
-        {patterned("B", 5, 10, 10, 20), library_option::kForceModeNoShadow, 11, 12, false},
-        {patterned("B", 5, 10, 10, 20), library_option::kForceMode, 11, 12, true},
+        {patterned("B", 5, 10, 10, 79), LibraryOption::KeepMode, 6, 80, false},
+        {patterned("B", 5, 10, 10, 79), LibraryOption::KeepMode, 11, 12, true},
+        {patterned("B", 5, 10, 10, 78), LibraryOption::KeepMode, 6, 80, true},
+        {patterned("B", 5, 10, 25, 20), LibraryOption::KeepMode, 10, 21, true},
+        {patterned("B", 5, 10, 24, 20), LibraryOption::KeepMode, 25, 12, true},
+        {patterned("B", 5, 10, 10, 20), LibraryOption::NoShadow, 6, 21, false},
+        {patterned("B", 5, 10, 10, 20), LibraryOption::ForceModeNoShadow, 11, 12, false},
+        {patterned("B", 5, 10, 10, 20), LibraryOption::ForceMode, 11, 12, true},
     };
     for (const auto& c : cases) {
         writeLibrary(encoded({c.box}));
         screen().clear(kBackdrop);
-        EXPECT_EQ(show("B", 7, 0, c.options), library_result::kShown);
+        EXPECT_EQ(show("B", 7, 0, c.options), LibraryResult::Shown);
         EXPECT_EQ(screen().cell(c.row, c.col).attr == kShadowAttribute, c.shadow)
-            << c.box.bottom << "/" << c.box.right << " options " << c.options << " at " << c.row
-            << "," << c.col;
+            << c.box.bottom << "/" << c.box.right << " options " << static_cast<int>(c.options)
+            << " at " << c.row << "," << c.col;
     }
 }
 
@@ -305,10 +304,10 @@ TEST_F(ScreenLibraryTest, ColourFlagShowsMonochromeCells) {
     LibraryScreen box = patterned("BOX", 3, 3, 3, 4);
     box.cells = {{'a', 0x1E}, {'b', 0x30}};
     writeLibrary(encoded({box}));
-    EXPECT_EQ(show("BOX", 7, 3, library_option::kNoShadow), library_result::kShown);
+    EXPECT_EQ(show("BOX", 7, 3, LibraryOption::NoShadow), LibraryResult::Shown);
     EXPECT_EQ(screen().cell(3, 3), (Cell{'a', 0x0F}));
     EXPECT_EQ(screen().cell(3, 4), (Cell{'b', 0x70}));
-    EXPECT_EQ(show("BOX", 7, 0, library_option::kNoShadow), library_result::kShown);
+    EXPECT_EQ(show("BOX", 7, 0, LibraryOption::NoShadow), LibraryResult::Shown);
     EXPECT_EQ(screen().cell(3, 3), (Cell{'a', 0x1E}));
 }
 
@@ -335,13 +334,13 @@ TEST_F(ScreenLibraryTest, DamagedEntriesAreNoScreen) {
     for (const auto& c : cases) {
         std::string bytes = good;
         putWord(bytes, c.at, c.word);
-        EXPECT_EQ(FindLibraryScreen(bytes, "NEXT").result, library_result::kNoSuchScreen) << c.why;
-        EXPECT_EQ(FindLibraryScreen(bytes, "FIRST").result, library_result::kShown) << c.why;
+        EXPECT_EQ(FindLibraryScreen(bytes, "NEXT").result, LibraryResult::NoSuchScreen) << c.why;
+        EXPECT_EQ(FindLibraryScreen(bytes, "FIRST").result, LibraryResult::Shown) << c.why;
     }
     std::string bytes = good;
     putWord(bytes, firstEntry, 0xFFFF);
     writeLibrary(bytes);
-    EXPECT_EQ(show("FIRST"), library_result::kNoSuchScreen);
+    EXPECT_EQ(show("FIRST"), LibraryResult::NoSuchScreen);
     EXPECT_EQ(screen().cell(2, 2), (Cell{' ', kBackdrop}));
 }
 
@@ -349,10 +348,10 @@ TEST_F(ScreenLibraryTest, CountBeyondTheDirectorySeesWholeEntriesOnly) {
     std::string bytes = encoded({patterned("ONE", 1, 1, 1, 1)});
     putWord(bytes, 7, 0xFFFF);
     EXPECT_EQ(LibraryScreenNames(bytes), (std::vector<std::string>{"ONE"}));
-    EXPECT_EQ(FindLibraryScreen(bytes, "ONE").result, library_result::kShown);
+    EXPECT_EQ(FindLibraryScreen(bytes, "ONE").result, LibraryResult::Shown);
     const std::string cut = bytes.substr(0, 21 + 13);
     EXPECT_EQ(LibraryScreenNames(cut), (std::vector<std::string>{}));
-    EXPECT_EQ(FindLibraryScreen(cut, "ONE").result, library_result::kNoSuchScreen);
+    EXPECT_EQ(FindLibraryScreen(cut, "ONE").result, LibraryResult::NoSuchScreen);
 }
 
 TEST_F(ScreenLibraryTest, EveryTruncationIsReadSafely) {
@@ -364,16 +363,16 @@ TEST_F(ScreenLibraryTest, EveryTruncationIsReadSafely) {
         for (const LibraryScreen& wanted : screens) {
             const LibraryLookup found = FindLibraryScreen(cut, wanted.name);
             if (length < 11) {
-                EXPECT_EQ(found.result, library_result::kMissing) << length;
-            } else if (found.result == library_result::kShown) {
+                EXPECT_EQ(found.result, LibraryResult::Missing) << length;
+            } else if (found.result == LibraryResult::Shown) {
                 EXPECT_EQ(found.screen, wanted) << length;
             } else {
-                EXPECT_EQ(found.result, library_result::kNoSuchScreen) << length;
+                EXPECT_EQ(found.result, LibraryResult::NoSuchScreen) << length;
             }
         }
     }
     EXPECT_EQ(FindLibraryScreen(bytes.substr(0, bytes.size() - 1), "B").result,
-              library_result::kNoSuchScreen);
+              LibraryResult::NoSuchScreen);
 }
 
 class ScreenLibraryProgramTest : public testing::ProgramFixture {};

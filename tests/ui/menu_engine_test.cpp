@@ -35,7 +35,7 @@ class MenuEngineTest : public testing::ProgramFixture {
     MenuTable table_;
     int menu_ = 0;
     int item_ = 0;
-    int state_ = menu_state::kStart;
+    MenuState state_ = MenuState::Start;
 };
 
 TEST_F(MenuEngineTest, TheBarShowsTheTitlesTwoBlanksApart) {
@@ -75,13 +75,13 @@ TEST_F(MenuEngineTest, ALetterChoosesItsItemAndAnUnknownLetterChangesNothing) {
     menu_ = main_menu::kUtility;
     press({"", kDown, "q"});
     EXPECT_EQ(item_, 1);
-    EXPECT_EQ(state_, menu_state::kRunning);
-    EXPECT_EQ(system_.tick.SuspendState, suspend_state::kNormal);
+    EXPECT_EQ(state_, MenuState::Running);
+    EXPECT_EQ(system_.tick.Suspension, SuspendState::Normal);
     press({"s"});
     EXPECT_EQ(item_, 3);
-    EXPECT_EQ(state_, menu_state::kChosen);
+    EXPECT_EQ(state_, MenuState::Chosen);
     // The chosen command asks the tick to pause the cycles.
-    EXPECT_EQ(system_.tick.SuspendState, suspend_state::kRequested);
+    EXPECT_EQ(system_.tick.Suspension, SuspendState::Requested);
 }
 
 TEST_F(MenuEngineTest, ChoosingDemoTwiceComesBackToWhereItStarted) {
@@ -101,7 +101,7 @@ TEST_F(MenuEngineTest, ClosingPutsBackWhatTheBarAndPullDownCovered) {
     vm().screen.clear(0x1E);
     const TextScreen before = vm().screen;
     press({"", kDown});
-    state_ = menu_state::kClose;
+    state_ = MenuState::Close;
     press({""});
     EXPECT_EQ(vm().screen, before);
 }

@@ -33,7 +33,7 @@ class PickListTest : public testing::ProgramFixture {
         Result result{{}, current, TextScreen{}};
         feedKeys(std::move(keys),
                  [&](std::size_t, const TextScreen& screen) { result.lastSeen = screen; });
-        int state = pick_state::kRunToEnd;
+        PickState state = PickState::RunToEnd;
         PickList(system_, false, "", items, result.current, 12, bottomLimit, result.key, state);
         return result;
     }
@@ -115,7 +115,7 @@ TEST_F(PickListTest, ADoublePressChoosesAndTheRightButtonAbandons) {
     vm().mouse.release(Mouse::kLeft, 4, 14);
     int current = 1;
     int bottom = 0;
-    int state = pick_state::kRunToEnd;
+    PickState state = PickState::RunToEnd;
     std::string key;
     const std::vector<std::string> items = numbered(5);
     PickList(system_, false, "", items, current, 12, bottom, key, state);
@@ -125,7 +125,7 @@ TEST_F(PickListTest, ADoublePressChoosesAndTheRightButtonAbandons) {
     feedKeys({"", ""});
     vm().mouse.press(Mouse::kRight, 10, 10);
     vm().mouse.release(Mouse::kRight, 10, 10);
-    state = pick_state::kRunToEnd;
+    state = PickState::RunToEnd;
     PickList(system_, false, "", items, current, 12, bottom, key, state);
     EXPECT_EQ(key, kEsc);
 }
@@ -135,16 +135,16 @@ TEST_F(PickListTest, SteppingOneKeyACallLeavesTheWindowOpenBetweenCalls) {
     int current = 1;
     int bottom = 0;
     std::string key;
-    int state = pick_state::kOpen;
+    PickState state = PickState::Open;
     feedKeys({kDown, kDown, kEnter});
     PickList(system_, false, "YR", items, current, 12, bottom, key, state);
-    EXPECT_EQ(state, pick_state::kOpenWindow);
+    EXPECT_EQ(state, PickState::OpenWindow);
     PickList(system_, false, "YR", items, current, 12, bottom, key, state);
     PickList(system_, false, "YR", items, current, 12, bottom, key, state);
-    EXPECT_EQ(state, pick_state::kDone);
+    EXPECT_EQ(state, PickState::Done);
     EXPECT_EQ(current, 3);
     EXPECT_TRUE(system_.pickWindow.open) << "a name list is closed by its caller";
-    state = pick_state::kClose;
+    state = PickState::Close;
     PickList(system_, false, "YR", items, current, 12, bottom, key, state);
     EXPECT_FALSE(system_.pickWindow.open);
 }
