@@ -1,4 +1,5 @@
 #include "acquisition/card_loader.h"
+#include "acquisition/driver_services.h"
 
 #include <algorithm>
 #include <array>

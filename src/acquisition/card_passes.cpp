@@ -1,4 +1,5 @@
 #include "acquisition/card_passes.h"
+#include "acquisition/driver_services.h"
 
 #include <random>
 

@@ -1,4 +1,5 @@
 #include "acquisition/card_reset.h"
+#include "acquisition/driver_services.h"
 
 #include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/das8.h"

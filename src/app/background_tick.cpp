@@ -1,4 +1,5 @@
 #include "app/background_tick.h"
+#include "acquisition/driver_services.h"
 
 #include <algorithm>
 #include <array>

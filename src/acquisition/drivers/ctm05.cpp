@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
 #include "support/messages/message_table.h"
 #include "support/rounding.h"
-#include "support/services.h"
 
 namespace vtx {
 
@@ -306,17 +304,6 @@ bool ReadCtm05Card(PortBus& bus, const Ctm05Cycle& cycle, Ctm05Settings& card, C
         }
     }
     return true;
-}
-
-std::function<bool(std::string_view text, int kind)> Ctm05Reporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        ShowMessage(system, text, kind);
-        if (system.global.ReplyFlag != "Y") {
-            return false;
-        }
-        system.settings.Ctm05.count = 0;
-        return true;
-    };
 }
 
 }  // namespace vtx

@@ -12,8 +12,6 @@
 
 namespace vtx {
 
-struct AcquisitionParts;
-
 // Ports of the card's timing controller, offsets from the base address.
 namespace ctm05_port {
 inline constexpr int kData = 0;     // the register the data pointer selects, low byte first
@@ -121,10 +119,5 @@ bool RearmCtm05Card(PortBus& bus, bool demo, bool arm, Ctm05Settings& card, Ctm0
 // delta input. False after Esc on a message: the pass ended there.
 bool ReadCtm05Card(PortBus& bus, const Ctm05Cycle& cycle, Ctm05Settings& card, Ctm05Values& values,
                    const Ctm05Services& services);
-
-// A report function that shows the message through ShowMessage and, when the
-// operator answers with Esc, sets the CTM-05 card count to 0 until the next
-// whole-test load.
-std::function<bool(std::string_view text, int kind)> Ctm05Reporter(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
 #include "support/rounding.h"
-#include "support/services.h"
 
 namespace vtx {
 
@@ -352,17 +350,6 @@ bool SetDas8OutputsSafe(PortBus& bus, Das8Settings& card, const Das8Services& se
         card.DigitalState.at(bit) = 0;
     }
     return true;
-}
-
-std::function<bool(std::string_view text, int kind)> Das8Reporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        ShowMessage(system, text, kind);
-        if (system.global.ReplyFlag != "Y") {
-            return false;
-        }
-        system.settings.Das8.count = 0;
-        return true;
-    };
 }
 
 }  // namespace vtx

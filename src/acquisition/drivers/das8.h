@@ -11,8 +11,6 @@
 
 namespace vtx {
 
-struct AcquisitionParts;
-
 // Register map, offsets from the card's base address.
 namespace das8_port {
 inline constexpr int kLowByte = 0;         // read: result bits 3..0 in bits 7..4
@@ -106,10 +104,5 @@ void ResetDas8CounterValues(Das8Values& values);
 // All four outputs to 0 and their states with them. Real mode only: the
 // caller skips it in demo mode. False after Esc on its message.
 bool SetDas8OutputsSafe(PortBus& bus, Das8Settings& card, const Das8Services& services);
-
-// A report function that shows the message through ShowMessage and, when the
-// operator answers with Esc, sets the DAS-8 card count to 0 until the next
-// whole-test load.
-std::function<bool(std::string_view text, int kind)> Das8Reporter(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/das8.h"
 #include "acquisition/drivers/thermocouple.h"
 #include "support/messages/message_table.h"
 #include "support/rounding.h"
-#include "support/services.h"
 
 namespace vtx {
 
@@ -146,24 +144,6 @@ bool ConvertExp16Card(const Exp16Cycle& cycle, int expCard, const Exp16Settings&
 double Exp16Volts(int raw, float gain) {
     const auto scaled = static_cast<std::int16_t>(raw * kRawScale);
     return scaled / (static_cast<double>(gain) * kGainScale) * kVoltsPerScaledStep;
-}
-
-std::function<bool(std::string_view text, int kind)> Exp16Reporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        ShowMessage(system, text, kind);
-        if (system.global.ReplyFlag != "Y") {
-            return false;
-        }
-        system.settings.Exp16Count = 0;
-        return true;
-    };
-}
-
-std::function<bool(std::string_view text, int kind)> Exp16Notifier(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        ShowMessage(system, text, kind);
-        return system.global.ReplyFlag == "Y";
-    };
 }
 
 }  // namespace vtx

@@ -12,8 +12,6 @@
 
 namespace vtx {
 
-struct AcquisitionParts;
-
 // The DAS-8 card 1 input that carries the cold-junction sensor of every
 // EXP-16: reading 2048 + 10 per degree C.
 inline constexpr int kExp16ColdJunctionChannel = 8;
@@ -71,13 +69,5 @@ bool ConvertExp16Card(const Exp16Cycle& cycle, int expCard, const Exp16Settings&
 // Volts at the channel's input for a raw reading: raw x 5 / (2048 x gain),
 // with raw x 5 formed as a 16-bit product.
 double Exp16Volts(int raw, float gain);
-
-// A report function that shows the message through ShowMessage and, when the
-// operator answers with Esc, sets the EXP-16 card count to 0 until the next
-// whole-test load.
-std::function<bool(std::string_view text, int kind)> Exp16Reporter(AcquisitionParts& system);
-
-// A notify function: ShowMessage, true after Esc.
-std::function<bool(std::string_view text, int kind)> Exp16Notifier(AcquisitionParts& system);
 
 }  // namespace vtx

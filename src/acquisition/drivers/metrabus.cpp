@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
 #include "support/rounding.h"
-#include "support/services.h"
 #include "support/strings.h"
 
 namespace vtx {
@@ -232,13 +230,6 @@ int MetraBusInterfaceBase(const CardBank& interfaceCards, int interfaceCard) {
         return 0;
     }
     return interfaceCards.baseAddress(interfaceCard);
-}
-
-std::function<bool(std::string_view text, int kind)> MetraBusReporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        ShowMessage(system, text, kind);
-        return system.global.ReplyFlag == "Y";
-    };
 }
 
 }  // namespace vtx

@@ -12,8 +12,6 @@
 
 namespace vtx {
 
-struct AcquisitionParts;
-
 // Ports of a MetraBus interface card, offsets from its base address.
 namespace metrabus_port {
 inline constexpr int kData = 0;     // to and from the board at the selected bus address
@@ -137,10 +135,5 @@ int WriteMao8Output(PortBus& bus, bool demo, Mao8Settings& board, int interfaceB
 // The base address of interface card 1..count; 0 for a card number the
 // General Information table does not install.
 int MetraBusInterfaceBase(const CardBank& interfaceCards, int interfaceCard);
-
-// A report function that shows the message through ShowMessage and gives
-// true when the operator answered with Esc. No MetraBus message disables a
-// card.
-std::function<bool(std::string_view text, int kind)> MetraBusReporter(AcquisitionParts& system);
 
 }  // namespace vtx

@@ -2,7 +2,6 @@
 
 #include <random>
 
-#include "acquisition/acquisition_parts.h"
 #include "acquisition/drivers/card_ports.h"
 #include "acquisition/point_processor.h"
 #include "config/point_records.h"
@@ -102,20 +101,6 @@ std::uint8_t PioControlValue(std::string_view controlWord) {
         value = value * 2 + (controlCharacter(controlWord, position) == '1' ? 1 : 0);
     }
     return static_cast<std::uint8_t>(value);
-}
-
-PioServices SystemPioServices(AcquisitionParts& system) {
-    PioServices services;
-    services.process = [&system](int card, int bit, float state, PointValues& values) {
-        const PointIdentity point{card_type::kPio, card, bit};
-        ProcessPointValue(system, system.cards.Acquisition,
-                          system.cards.Pio.at(card).parameters.at(bit), point, state, false,
-                          values);
-    };
-    services.uniform = [&system] {
-        return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
-    };
-    return services;
 }
 
 void SetUpPioPorts(PortBus& bus, bool demo, CardRows<PioCard>& cards) {

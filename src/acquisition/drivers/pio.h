@@ -9,8 +9,6 @@
 
 namespace vtx {
 
-struct AcquisitionParts;
-
 // Register map of the card's 8255, offsets from the base address. Port p
 // (1..3) is at offset p - 1 and carries bits 8 (p - 1) + 1 .. 8 p, the
 // first of them in its least significant bit.
@@ -62,10 +60,6 @@ struct PioServices {
     // Uniform in [0, 1): the source of demo port bytes.
     std::function<double()> uniform;
 };
-
-// The services of the loaded test: its parameter records, its acquisition
-// state and its demo random source.
-PioServices SystemPioServices(AcquisitionParts& system);
 
 // Every card: its control register value to B + 3, then ports A, B and C
 // into the port table and the bit states, and all 24 full values to 0. The

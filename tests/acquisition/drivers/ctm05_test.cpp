@@ -1,4 +1,5 @@
 #include "acquisition/drivers/ctm05.h"
+#include "acquisition/driver_services.h"
 
 #include <gtest/gtest.h>
 

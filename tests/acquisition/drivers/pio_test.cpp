@@ -1,4 +1,5 @@
 #include "acquisition/drivers/pio.h"
+#include "acquisition/driver_services.h"
 
 #include <gtest/gtest.h>
 
