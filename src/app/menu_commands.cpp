@@ -28,10 +28,11 @@ std::string acquire(int number) {
 bool confirmEnd(System& system) {
     const std::string before = system.global.ReplyFlag;
     const std::string question = system.run.anyRunning() ? acquire(27) + acquire(26) : acquire(26);
-    ShowMessage(system, question, message_kind::kQuestion);
-    if (system.global.ReplyFlag == "Y" || system.global.ReplyFlag == "y") {
+    if (ShowMessage(system, question, message_kind::kQuestion).yes()) {
         return true;
     }
+    // The question leaves its answer in ReplyFlag for the routines that read
+    // it there; a refused end leaves things as they were.
     system.global.ReplyFlag = before;
     return false;
 }
@@ -55,8 +56,7 @@ int subChoice(System& system, int item, const std::vector<std::string>& choices)
 // A setup form; an accepted one brings the loaded tables in line.
 bool setupForm(System& system, std::string name, std::string checkSet, SetupItem item) {
     FormRun run{std::move(name), std::move(checkSet), 0, "Y"};
-    RunForm(system, run);
-    const bool accepted = system.global.ReplyFlag == "ScrnEd";
+    const bool accepted = RunForm(system, run) == FormOutcome::Accepted;
     ReloadAfterSetupChange(system, SetupCompletion{item, accepted, 0, 0});
     DrawStatusLine(system);
     return accepted;
@@ -88,9 +88,9 @@ void setupInput(System& system, int item) {
 
 void setupTestName(System& system) {
     if (system.run.anyRunning()) {
-        ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
-                    message_kind::kQuestion);
-        if (system.global.ReplyFlag != "Y" && system.global.ReplyFlag != "y") {
+        if (!ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
+                         message_kind::kQuestion)
+                 .yes()) {
             return;
         }
         SwitchMonitorControl(system, Switch::Off, Switch::Off);

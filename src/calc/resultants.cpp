@@ -356,8 +356,7 @@ PassStep evaluateResultant(CalcParts& system, int k) {
     if (marked(text, kUncomputableMark)) {
         ResultantTables& tables = system.resultants;
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
-            ShowMessage(system, valueMessage(r.Source), kMonitoringNotice);
-            if (global.ReplyFlag == "Y") {
+            if (ShowMessage(system, valueMessage(r.Source), kMonitoringNotice).abandon) {
                 SwitchEverythingOff(system);
                 return PassStep::End;
             }

@@ -45,8 +45,7 @@ int missingPrecondition(const GeneralSettings& settings, std::string_view choice
 
 CardChoice RunCardSetup(FormsParts& system) {
     FormRun choice{"RlTmTab", "CardInfo", 0, "Y"};
-    RunForm(system, choice);
-    if (system.global.ReplyFlag != "ScrnEd" || choice.accepted.size() < 3) {
+    if (RunForm(system, choice) != FormOutcome::Accepted || choice.accepted.size() < 3) {
         return {};
     }
     const std::string type = TrimBoth(choice.accepted[1]);
@@ -67,8 +66,7 @@ CardChoice RunCardSetup(FormsParts& system) {
         }
         FormRun cardForm{std::string(kind.form), std::string(kind.checkSet) + std::to_string(card),
                          static_cast<int>(card), "Y"};
-        RunForm(system, cardForm);
-        if (system.global.ReplyFlag != "ScrnEd") {
+        if (RunForm(system, cardForm) != FormOutcome::Accepted) {
             return {};
         }
         return {static_cast<int>(index) + 1, static_cast<int>(card)};

@@ -106,7 +106,7 @@ class OpenForm {
           editor_(system, form_, texts_, run.checkSet, hooks()) {}
 
     bool load();
-    void edit();
+    FormOutcome edit();
 
   private:
     FormEditHooks hooks();
@@ -253,8 +253,7 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
     if (code >= key::scan::kMonitorOn && code <= key::scan::kResumeControls) {
         return true;
     }
-    ShowMessage(system_, screen2(11), message_kind::kQuestion);
-    if (system_.global.ReplyFlag == "Y" || system_.global.ReplyFlag == "y") {
+    if (ShowMessage(system_, screen2(11), message_kind::kQuestion).yes()) {
         SwitchEverythingOff(system_);
         return true;
     }
@@ -318,7 +317,7 @@ bool OpenForm::openPointParameters() {
     return false;
 }
 
-void OpenForm::edit() {
+FormOutcome OpenForm::edit() {
     while (true) {
         if (run_.formName == "GenInf") {
             system_.run.GenInfEdited = editor_.state.changed;
@@ -364,33 +363,33 @@ void OpenForm::edit() {
         if (escape) {
             run_.mode = "ReEject";
             system_.global.ReplyFlag = run_.checkSet == "TRANSFER" ? "N" : "Y";
-            return;
+            return FormOutcome::Rejected;
         }
         if (accept()) {
             run_.accepted = texts_;
-            system_.global.ReplyFlag = "ScrnEd";
-            return;
+            return FormOutcome::Accepted;
         }
     }
 }
 
 }  // namespace
 
-void RunForm(FormsParts& system, FormRun& run) {
+FormOutcome RunForm(FormsParts& system, FormRun& run) {
     const std::optional<FormDefinition> form = ReadFormDefinition(system, run.formName);
     if (!form || form->count() == 0) {
         if (system.global.ReplyFlag != "Y") {
             EndWithMessage(system, screen2(12));
         }
-        return;
+        return FormOutcome::Unavailable;
     }
     TextScreen& screen = system.machine.screen;
     const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
     const bool cursorShown = screen.cursorVisible();
+    FormOutcome outcome = FormOutcome::Unavailable;
     {
         OpenForm open(system, run, *form);
         if (open.load()) {
-            open.edit();
+            outcome = open.edit();
         }
         if (run.formName == "GenInf") {
             system.run.GenInfEdited = false;
@@ -398,6 +397,7 @@ void RunForm(FormsParts& system, FormRun& run) {
     }
     RestoreRect(screen, saved);
     screen.setCursorVisible(cursorShown);
+    return outcome;
 }
 
 void RunSubForm(FormsParts& system, std::string_view formName, int top, int left, int bottom,

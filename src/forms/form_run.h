@@ -25,9 +25,14 @@ struct FormRun {
     std::string pointName = {};
 };
 
-// Runs the form; ReplyFlag is "ScrnEd" after an accepted form and "Y" after a
-// rejected one ("N" for the transfer form).
-void RunForm(FormsParts& system, FormRun& run);
+enum class FormOutcome {
+    Accepted,     // Ctrl+Enter: the record is written back
+    Rejected,     // Esc; ReplyFlag is "Y" ("N" for the transfer form)
+    Unavailable,  // no form, or its record could not be read
+};
+
+// Runs the form.
+FormOutcome RunForm(FormsParts& system, FormRun& run);
 
 // A form run in a window of the screen (the General Information sub-forms):
 // the rectangle is saved and put back afterwards.

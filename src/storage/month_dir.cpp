@@ -35,11 +35,11 @@ bool ResolveMonthDir(StorageParts& system) {
     global.TodayText = mm + "/" + date.substr(3, 2) + "/" + yy;
     global.MonthDir = global.DataDir + "ym" + yy + mm;
     if (!monthDirReady(system, global.MonthDir)) {
-        ShowMessage(system,
-                    MessageText(MessageModule::Acquire, 6) + global.MonthDir +
-                        MessageText(MessageModule::Acquire, 7),
-                    message_kind::kNotice);
-        if (global.ReplyFlag == "Y") {
+        if (ShowMessage(system,
+                        MessageText(MessageModule::Acquire, 6) + global.MonthDir +
+                            MessageText(MessageModule::Acquire, 7),
+                        message_kind::kNotice)
+                .abandon) {
             EndProgramInOrder(system);
         }
         global.MonthDir = "C:\\";

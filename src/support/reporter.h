@@ -22,6 +22,8 @@ inline constexpr int kFlash = 374;
 struct MessageAnswer {
     // The key that answered a question (kind 100), empty otherwise.
     std::string key;
+    // A question answered "Y" or "y".
+    bool yes() const { return key == "Y" || key == "y"; }
     // Esc or the right button on a message of kinds 1..74: abandon the
     // present operation.
     bool abandon = false;
