@@ -26,9 +26,11 @@ class ShowMessageTest : public testing::ProgramFixture {
                 shown = screen;
             }
         });
-        ShowMessage(sys, text, kind);
+        answer = ShowMessage(sys, text, kind);
         return shown;
     }
+
+    MessageAnswer answer;
 
   private:
     std::unique_ptr<Machine> machine_;
@@ -101,31 +103,35 @@ TEST_F(ShowMessageTest, CardErrorsCarryTheirErrorPosition) {
     }
 }
 
-TEST_F(ShowMessageTest, TheAnswerLandsInReplyFlag) {
+TEST_F(ShowMessageTest, TheAnswerComesBackAndLandsInReplyFlag) {
     const struct {
         int kind;
         std::string before;
         std::vector<std::string> keys;
         std::string reply;
+        std::string key;
+        bool abandon;
     } cases[] = {
-        {100, "", {"n"}, "n"},
-        {100, "", {"Y"}, "Y"},
-        {100, "", {kEsc}, kEsc},
-        {50, "", {kEsc}, "Y"},
-        {50, "", {kEnter}, ""},
-        {7, "", {kEsc}, "Y"},
-        {74, "", {kEsc}, "Y"},
-        {75, "", {kEsc}, ""},
-        {101, "", {kEsc}, ""},
-        {198, "", {kEsc}, ""},
-        {50, "NoMore", {kEnter}, "NoMore"},
-        {50, "Other", {kEnter}, ""},
+        {100, "", {"n"}, "n", "n", false},
+        {100, "", {"Y"}, "Y", "Y", false},
+        {100, "", {kEsc}, kEsc, kEsc, false},
+        {50, "", {kEsc}, "Y", "", true},
+        {50, "", {kEnter}, "", "", false},
+        {7, "", {kEsc}, "Y", "", true},
+        {74, "", {kEsc}, "Y", "", true},
+        {75, "", {kEsc}, "", "", false},
+        {101, "", {kEsc}, "", "", false},
+        {198, "", {kEsc}, "", "", false},
+        {50, "NoMore", {kEnter}, "NoMore", "", false},
+        {50, "Other", {kEnter}, "", "", false},
     };
     for (const auto& c : cases) {
         System& sys = system();
         sys.global.ReplyFlag = c.before;
         show(sys, "Question?", c.kind, c.keys);
         EXPECT_EQ(sys.global.ReplyFlag, c.reply) << "kind " << c.kind << " before " << c.before;
+        EXPECT_EQ(answer.key, c.key) << "kind " << c.kind;
+        EXPECT_EQ(answer.abandon, c.abandon) << "kind " << c.kind;
     }
 }
 
