@@ -26,12 +26,6 @@ void appendRecord(AcquisitionParts& system, int cardType, int card) {
     AppendCardRecord(system, cardType, card, CycleStamp(system));
 }
 
-std::function<double()> demoUniform(AcquisitionParts& system) {
-    return [&system] {
-        return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
-    };
-}
-
 // The point value processor on one slot of an input card.
 template <typename Card>
 auto slotProcessor(AcquisitionParts& system, Card& card, int cardType, int cardNumber) {
@@ -50,7 +44,7 @@ std::function<int(int)> slotInterval(Card& card) {
 Das8Services das8Services(AcquisitionParts& system, int cardNumber) {
     Das8Card& card = system.cards.Das8.at(cardNumber);
     return {slotProcessor(system, card, card_type::kDas8, cardNumber), slotInterval(card),
-            demoUniform(system), Das8Reporter(system)};
+            DemoUniform(system), Das8Reporter(system)};
 }
 
 Exp16Services exp16Services(AcquisitionParts& system, int cardNumber) {
@@ -59,13 +53,13 @@ Exp16Services exp16Services(AcquisitionParts& system, int cardNumber) {
     return {[process](int channel, float reading, PointValues& values) {
                 process(channel, reading, false, values);
             },
-            slotInterval(card), demoUniform(system), Exp16Reporter(system), Exp16Notifier(system)};
+            slotInterval(card), DemoUniform(system), Exp16Reporter(system), Exp16Notifier(system)};
 }
 
 Ctm05Services ctm05Services(AcquisitionParts& system, int cardNumber) {
     Ctm05Card& card = system.cards.Ctm05.at(cardNumber);
     return {slotProcessor(system, card, card_type::kCtm05, cardNumber), slotInterval(card),
-            demoUniform(system), Ctm05Reporter(system)};
+            DemoUniform(system), Ctm05Reporter(system)};
 }
 
 MetraBusServices mtherm20Services(AcquisitionParts& system, int board) {
@@ -74,7 +68,7 @@ MetraBusServices mtherm20Services(AcquisitionParts& system, int board) {
     return {[process](int channel, float value, PointValues& values) {
                 process(channel, value, false, values);
             },
-            slotInterval(card), demoUniform(system), MetraBusReporter(system)};
+            slotInterval(card), DemoUniform(system), MetraBusReporter(system)};
 }
 
 // The EXP-16 loop bound is read afresh each time: an Esc on a driver

@@ -9,45 +9,51 @@
 
 namespace vtx {
 
-std::function<bool(std::string_view text, int kind)> Das8Reporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
+namespace {
+
+// An Esc answer leaves the card type out (its count 0) until the next
+// whole-test load.
+DriverReport disablingReporter(AcquisitionParts& system, int& count) {
+    return [&system, &count](std::string_view text, int kind) {
         if (!ShowMessage(system, text, kind).abandon) {
             return false;
         }
-        system.settings.Das8.count = 0;
+        count = 0;
         return true;
     };
 }
 
-std::function<bool(std::string_view text, int kind)> Ctm05Reporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        if (!ShowMessage(system, text, kind).abandon) {
-            return false;
-        }
-        system.settings.Ctm05.count = 0;
-        return true;
-    };
-}
-
-std::function<bool(std::string_view text, int kind)> Exp16Reporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        if (!ShowMessage(system, text, kind).abandon) {
-            return false;
-        }
-        system.settings.Exp16Count = 0;
-        return true;
-    };
-}
-
-std::function<bool(std::string_view text, int kind)> Exp16Notifier(AcquisitionParts& system) {
+DriverReport abandoningReporter(AcquisitionParts& system) {
     return [&system](std::string_view text, int kind) {
         return ShowMessage(system, text, kind).abandon;
     };
 }
 
-std::function<bool(std::string_view text, int kind)> MetraBusReporter(AcquisitionParts& system) {
-    return [&system](std::string_view text, int kind) {
-        return ShowMessage(system, text, kind).abandon;
+}  // namespace
+
+DriverReport Das8Reporter(AcquisitionParts& system) {
+    return disablingReporter(system, system.settings.Das8.count);
+}
+
+DriverReport Ctm05Reporter(AcquisitionParts& system) {
+    return disablingReporter(system, system.settings.Ctm05.count);
+}
+
+DriverReport Exp16Reporter(AcquisitionParts& system) {
+    return disablingReporter(system, system.settings.Exp16Count);
+}
+
+DriverReport Exp16Notifier(AcquisitionParts& system) {
+    return abandoningReporter(system);
+}
+
+DriverReport MetraBusReporter(AcquisitionParts& system) {
+    return abandoningReporter(system);
+}
+
+std::function<double()> DemoUniform(AcquisitionParts& system) {
+    return [&system] {
+        return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
     };
 }
 
@@ -59,9 +65,7 @@ PioServices SystemPioServices(AcquisitionParts& system) {
                           system.cards.Pio.at(card).parameters.at(bit), point, state, false,
                           values);
     };
-    services.uniform = [&system] {
-        return std::uniform_real_distribution<double>(0.0, 1.0)(system.tick.DemoRandom);
-    };
+    services.uniform = DemoUniform(system);
     return services;
 }
 
