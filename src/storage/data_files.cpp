@@ -1,6 +1,7 @@
 #include "storage/data_files.h"
 
 #include "config/point_records.h"
+#include "storage/index_file.h"
 #include "storage/record_layout.h"
 #include "storage/record_text.h"
 #include "storage/storage_parts.h"
@@ -11,7 +12,7 @@ namespace vtx {
 
 namespace {
 
-// The kind the failure to open a data or index file is reported with.
+// The kind the failure to open a data file is reported with.
 constexpr int kOpenFailureKind = 0;
 
 void reportOpenFailure(StorageParts& system, int message, const std::string& name) {
@@ -68,34 +69,11 @@ std::int32_t writeDataRecord(StorageParts& system, const RecordLayout& layout, i
     return record;
 }
 
-bool writeIndexEntry(StorageParts& system, const RecordLayout& layout, int card,
-                     const RecordStamp& stamp, std::int32_t record) {
-    FileServices& files = system.files;
-    const std::string name = IndexFileName(layout, system.global.DataDir, card);
-    if (!files.FileExists(name)) {
-        files.CreateEmptyFile(name);
-    }
-    const int handle = files.OpenFile(name);
-    if (handle < 0) {
-        reportOpenFailure(system, 2, name);
-        return false;
-    }
-    const std::int64_t length = files.FileLength(handle);
-    const auto entry = static_cast<std::int32_t>(length / kIndexEntryLength + 1);
-    const bool written =
-        length >= 0 &&
-        files.WriteRecord(handle, entry,
-                          IndexEntryText(stamp.Date, stamp.Time, stamp.FileCode, record)) &&
-        files.WriteText(handle, std::string(1, kEndOfFile));
-    files.CloseFile(handle);
-    return written;
-}
-
 bool appendRecord(StorageParts& system, int cardType, int card, const RecordStamp& stamp,
                   const CardContents& contents) {
     const RecordLayout* layout = RecordLayoutOf(cardType);
     const std::int32_t record = writeDataRecord(system, *layout, card, stamp, contents);
-    return record > 0 && writeIndexEntry(system, *layout, card, stamp, record);
+    return record > 0 && AppendIndexEntry(system, *layout, card, stamp, record);
 }
 
 // Every record, headers too, starts with the opening quote of its first field

@@ -6,8 +6,14 @@
 #include <utility>
 
 #include "storage/data_files.h"
+#include "storage/record_layout.h"
 #include "storage/record_text.h"
+#include "storage/storage_parts.h"
 #include "support/file_services.h"
+#include "support/messages/message_table.h"
+#include "support/number_text.h"
+#include "support/services.h"
+#include "support/strings.h"
 
 namespace vtx {
 
@@ -19,6 +25,7 @@ constexpr std::size_t kFileCodeAt = 16;
 constexpr std::size_t kRecordAt = 22;
 constexpr std::size_t kStampLength = 8;
 constexpr std::size_t kFileCodeLength = 6;
+constexpr std::size_t kRecordNumberLength = 7;
 // What may surround the digits of the record number: its leading blank, the
 // line end (cut off for long numbers) and the padding.
 constexpr std::string_view kNumberPadding = " \n\r";
@@ -35,7 +42,43 @@ bool parseRecordNumber(std::string_view text, std::int32_t& record) {
     return error == std::errc{} && stop == end && record >= 1;
 }
 
+// The kind the failure to open an index file is reported with.
+constexpr int kOpenFailureKind = 0;
+
 }  // namespace
+
+std::string IndexEntryText(std::string_view date, std::string_view time, std::string_view fileCode,
+                           std::int32_t record) {
+    std::string number = StrInt(record) + std::string(kRecordLineEnd);
+    if (StrInt(record).size() > kRecordNumberLength) {
+        number.erase(0, 1);
+    }
+    return PadRight(date, kStampLength) + PadRight(time, kStampLength) +
+           PadRight(fileCode, kFileCodeLength) + PadRight(number, kRecordNumberLength);
+}
+
+bool AppendIndexEntry(StorageParts& system, const RecordLayout& layout, int card,
+                      const RecordStamp& stamp, std::int32_t record) {
+    FileServices& files = system.files;
+    const std::string name = IndexFileName(layout, system.global.DataDir, card);
+    if (!files.FileExists(name)) {
+        files.CreateEmptyFile(name);
+    }
+    const int handle = files.OpenFile(name);
+    if (handle < 0) {
+        ShowMessage(system, MessageText(MessageModule::Inout, 2) + name, kOpenFailureKind);
+        return false;
+    }
+    const std::int64_t length = files.FileLength(handle);
+    const auto entry = static_cast<std::int32_t>(length / kIndexEntryLength + 1);
+    const bool written =
+        length >= 0 &&
+        files.WriteRecord(handle, entry,
+                          IndexEntryText(stamp.Date, stamp.Time, stamp.FileCode, record)) &&
+        files.WriteText(handle, std::string(1, kEndOfFile));
+    files.CloseFile(handle);
+    return written;
+}
 
 std::int32_t IndexEntryCount(FileServices& files, int handle) {
     const std::int64_t length = files.FileLength(handle);

@@ -2,11 +2,32 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vtx {
 
 class FileServices;
+struct RecordLayout;
+struct RecordStamp;
+struct StorageParts;
 struct StoredRecord;
+
+// An index file is the one file that writes and reads a card's index: 29-byte
+// entries, each the record's date and time (8 bytes each), the data file's
+// code (6) and the record number (7: a leading blank, the digits, LF CR, cut
+// or padded), and the end-of-file byte after the last.
+inline constexpr int kIndexEntryLength = 29;
+
+// The text of one entry.
+std::string IndexEntryText(std::string_view date, std::string_view time, std::string_view fileCode,
+                           std::int32_t record);
+
+// Appends the entry of record `record` of the card's data file to the card's
+// index file in the data directory, made when missing. The entry number
+// comes from the file's length rounded down to whole entries, so a torn
+// last entry is written over. A file that cannot be opened is reported.
+bool AppendIndexEntry(StorageParts& system, const RecordLayout& layout, int card,
+                      const RecordStamp& stamp, std::int32_t record);
 
 // One entry of a card's index file: when the record was taken, the file code
 // of the data file that holds it and its record number there.

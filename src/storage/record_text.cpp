@@ -15,8 +15,6 @@ constexpr int kNameLength = 7;
 constexpr int kUnitsLength = 8;
 constexpr int kDateLength = 8;
 constexpr int kTimeLength = 8;
-constexpr int kFileCodeLength = 6;
-constexpr int kRecordNumberLength = 7;
 
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -78,16 +76,6 @@ std::string UnitsRecordText(const std::vector<std::string>& units) {
 // fits. A number of seven digits would lose its last digit to the blank and
 // name another record (a month of writes every second passes a million), so
 // it fills the field without the blank.
-std::string IndexEntryText(std::string_view date, std::string_view time, std::string_view fileCode,
-                           std::int32_t record) {
-    std::string number = StrInt(record) + std::string(kRecordLineEnd);
-    if (StrInt(record).size() > static_cast<std::size_t>(kRecordNumberLength)) {
-        number.erase(0, 1);
-    }
-    return PadRight(date, kDateLength) + PadRight(time, kTimeLength) +
-           PadRight(fileCode, kFileCodeLength) + PadRight(number, kRecordNumberLength);
-}
-
 std::vector<std::string> SplitRecordText(std::string_view record, int channels) {
     std::vector<std::string> fields;
     for (int i = 0; i < channels + 2; ++i) {

@@ -24,11 +24,6 @@ std::string NamesRecordText(const std::vector<std::string>& names);
 // The units header: two quoted blank fields and the quoted units.
 std::string UnitsRecordText(const std::vector<std::string>& units);
 
-// The 29-byte index entry: date, time, file code and the record number with a
-// leading blank and LF CR, cut or padded to 7 bytes.
-std::string IndexEntryText(std::string_view date, std::string_view time, std::string_view fileCode,
-                           std::int32_t record);
-
 // A record's fields with quotes, commas, line feeds and carriage returns
 // removed and leading blanks trimmed: date, time, then the channels.
 std::vector<std::string> SplitRecordText(std::string_view record, int channels);
@@ -36,6 +31,5 @@ std::vector<std::string> SplitRecordText(std::string_view record, int channels);
 inline constexpr char kEndOfFile = '\x1A';
 // Line feed first, then carriage return, as the files have always held them.
 inline constexpr std::string_view kRecordLineEnd = "\n\r";
-inline constexpr int kIndexEntryLength = 29;
 
 }  // namespace vtx

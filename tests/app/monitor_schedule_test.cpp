@@ -16,6 +16,7 @@
 #include "app/background_tick.h"
 #include "app/monitor_cycle.h"
 #include "app/monitor_switch.h"
+#include "storage/index_file.h"
 #include "storage/record_text.h"
 #include "support/keys.h"
 

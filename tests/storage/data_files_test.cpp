@@ -1,5 +1,6 @@
 #include "acquisition/card_records.h"
 #include "calc/resultant_record.h"
+#include "storage/index_file.h"
 
 #include <gtest/gtest.h>
 

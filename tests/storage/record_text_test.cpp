@@ -1,4 +1,5 @@
 #include "storage/record_text.h"
+#include "storage/index_file.h"
 
 #include <gtest/gtest.h>
 
