@@ -4,8 +4,8 @@ namespace vtx {
 
 class System;
 
-// Every installed card of every type, in type order (the tables already
-// sized for the counts).
+// The resultant table, then every installed card of every type in type
+// order (the tables already sized for the counts).
 void LoadAllCards(System& system);
 
 // The whole test after start-up or a setup change, with "Wait" shown from

@@ -9,11 +9,12 @@ namespace vtx {
 
 struct UiParts;
 
-// Shows a message in a box, appends the prompt of its kind, beeps, waits for a
-// key or mouse button while monitoring goes on, and reports the answer in
-// ReplyFlag: the key for a question, "Y" after Esc or the right button for
-// kinds 1..74 (abandon the present operation). With "/HO" most messages go to
-// "Error.Mes" in the data directory instead.
+// The program's message box: shows a message, appends the prompt of its kind,
+// beeps, waits for a key or mouse button while monitoring goes on, and gives
+// the answer: the key for a question, abandon after Esc or the right button
+// for kinds 1..74. The same answer lands in ReplyFlag (the key, or "Y"). With
+// "/HO" most messages go to "Error.Mes" in the data directory instead. Every
+// layer reaches it through the reporter (ShowMessage).
 MessageAnswer ShowMessageBox(UiParts& ui, std::string_view text, int kind);
 
 // The text the box shows for a message of this kind.

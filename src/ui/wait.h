@@ -10,12 +10,12 @@ struct UiParts;
 // What the loop that waits for a key is doing; the idle hook answers each in
 // its own way.
 enum class TickMode {
-    On,         // an ordinary wait: cycles run, the clock is kept
-    Monitor,    // as On, with the status line drawn again first
+    On,         // an ordinary wait: cycles run when due, the clock is kept
+    Monitor,    // the status line is drawn again; no cycle runs
     Graph,      // a graph is shown: cycles run, the clock is not drawn
-    Immediate,  // run one cycle at once, on the next whole second
-    RealCtm,    // re-arm the counter cards on the next whole second
-    SetTime,    // the clock was set: draw it even within the same second
+    Immediate,  // one cycle at once, on the next whole second, and nothing else
+    RealCtm,    // the counter cards re-armed on the next whole second, nothing else
+    SetTime,    // the clock was set: it is drawn even within the same second
 };
 
 // Runs beside every wait for a key: the application's background tick. It may
