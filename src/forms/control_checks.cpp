@@ -113,7 +113,9 @@ Message onOffPair(const Texts& texts, int on) {
     return RefuseUnless(std::atof(onText.c_str()) != std::atof(offText.c_str()), kOnEqualsOff);
 }
 
-Message equationEntry(int field, const Texts& texts) {
+}  // namespace
+
+Message CheckEquationEntryField(int field, const Texts& texts) {
     const std::string text = TextOf(texts, field);
     switch (field) {
         case 3:
@@ -138,7 +140,7 @@ Message equationEntry(int field, const Texts& texts) {
     }
 }
 
-Message onOffEntry(int field, const Texts& texts) {
+Message CheckOnOffEntryField(int field, const Texts& texts) {
     const std::string text = TextOf(texts, field);
     switch (field) {
         case 2:
@@ -172,7 +174,7 @@ Message onOffEntry(int field, const Texts& texts) {
     }
 }
 
-Message proportionalEntry(int field, const Texts& texts, int acquisitionInterval) {
+Message CheckProportionalEntryField(int field, const Texts& texts, int acquisitionInterval) {
     const std::string text = TextOf(texts, field);
     switch (field) {
         case 2:
@@ -198,7 +200,7 @@ Message proportionalEntry(int field, const Texts& texts, int acquisitionInterval
 
 // Entry k of the Control Operation Table has its state in field 71 + 2k and
 // its control type in field 72 + 2k.
-Message operationTable(int field, const Texts& texts) {
+Message CheckOperationTableField(int field, const Texts& texts) {
     if (field < 73 || field > 120) {
         return {};
     }
@@ -207,26 +209,6 @@ Message operationTable(int field, const Texts& texts) {
         return RefuseUnless(OneOf(text, {"", "OFF", "ON", "AUT"}), kState);
     }
     return RefuseUnless(OneOf(text, {"", "E", "P", "O"}), MessageText(MessageModule::Formedit, 35));
-}
-
-}  // namespace
-
-std::optional<std::string> CheckControlField(std::string_view checkSet, int field,
-                                             const std::vector<std::string>& texts,
-                                             int acquisitionInterval) {
-    if (checkSet == "CtrEqu" || checkSet == "CtrEquD") {
-        return equationEntry(field, texts);
-    }
-    if (checkSet == "CtrOnOff") {
-        return onOffEntry(field, texts);
-    }
-    if (checkSet == "CtrProp") {
-        return proportionalEntry(field, texts, acquisitionInterval);
-    }
-    if (checkSet == "CTRLIN") {
-        return operationTable(field, texts);
-    }
-    return {};
 }
 
 }  // namespace vtx

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "forms/field_checks.h"
 
 namespace vtx {
 
-// The cell checks of the control forms ("CtrEqu", "CtrEquD", "CtrOnOff",
-// "CtrProp") and of the Control Operation Table ("CTRLIN"): the message to
-// show (kind 101) for a refused text. The proportional control interval may
-// not be shorter than the acquisition interval.
-std::optional<std::string> CheckControlField(std::string_view checkSet, int field,
-                                             const std::vector<std::string>& texts,
-                                             int acquisitionInterval);
+// The checks of the control forms (see field_checks.h).
+FieldMessage CheckEquationEntryField(int field, const FieldTextList& texts);
+FieldMessage CheckOnOffEntryField(int field, const FieldTextList& texts);
+// Intervals are compared with the acquisition interval (seconds).
+FieldMessage CheckProportionalEntryField(int field, const FieldTextList& texts,
+                                         int acquisitionInterval);
+FieldMessage CheckOperationTableField(int field, const FieldTextList& texts);
 
 }  // namespace vtx

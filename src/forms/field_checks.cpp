@@ -44,42 +44,6 @@ bool isCardField(int field, int first, int last) {
     return field >= first && field <= last;
 }
 
-Message printerPage(int field, const Texts& texts) {
-    const std::string text = UCase(TextOf(texts, field));
-    switch (field) {
-        case 3:
-            return RefuseUnless(OneOf(text, {"C", "R", "VC"}), formEdit(41));
-        case 4:
-            return RefuseUnless(OneOf(text, {"E", "L"}), formEdit(42));
-        case 6:
-            return RefuseUnless(OneOf(text, {"L", "P"}), formEdit(43));
-        default:
-            return RefuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
-                                "Invalid Input.  Negative values are not permitted.");
-    }
-}
-
-Message dasCard(int field, const Texts& texts) {
-    if (isCardField(field, 3, 10) || isCardField(field, 12, 18) || field == 20 || field == 21) {
-        return pointName(texts, field);
-    }
-    if (field == 11) {
-        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
-    }
-    if (field == 19 || field == 22) {
-        return characterCode(texts, field, {"Y", "N", "y", "n"}, " Use Y or N.  ");
-    }
-    return {};
-}
-
-Message expCard(int field, const Texts& texts) {
-    if (field == 8) {
-        return RefuseUnless(OneOf(TextOf(texts, field), {"C", "c", "F", "f"}),
-                            formEdit(44) + formEdit(46));
-    }
-    return isCardField(field, 9, 24) ? pointName(texts, field) : Message{};
-}
-
 // A changed control word sets the direction letter of every bit from its port's
 // direction position: "0" makes outputs, anything else inputs.
 void setPioDirections(Texts& texts) {
@@ -99,39 +63,6 @@ void setPioDirections(Texts& texts) {
     }
 }
 
-Message pioCard(int field, Texts& texts) {
-    if (field == 3) {
-        const std::string word = TextOf(texts, field);
-        const bool valid = std::all_of(word.begin(), word.end(), [](char ch) {
-            return ch == '1' || ch == '0' || ch == 'X' || ch == 'x';
-        });
-        if (!valid) {
-            return formEdit(47);
-        }
-        setPioDirections(texts);
-        return {};
-    }
-    if (field == 4) {
-        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
-    }
-    return isCardField(field, 5, 28) ? pointName(texts, field) : Message{};
-}
-
-Message ctmCard(int field, const Texts& texts) {
-    // Each of the five counters has five fields; the second is its name.
-    const bool nameField = field >= 2 && field <= 22 && (field - 2) % 5 == 0;
-    return nameField ? pointName(texts, field) : Message{};
-}
-
-Message metraBusCard(int field, const Texts& texts, bool outputs) {
-    if (field >= 7 && field % 2 == 1) {
-        return outputs ? characterCode(texts, field, {"I", "V", "v", "-V", "-v"},
-                                       " Use I, V, v, -V or -v.  ")
-                       : characterCode(texts, field, {"T", "t", "V", "v"}, " Use T or V.  ");
-    }
-    return field >= 6 && field % 2 == 0 ? pointName(texts, field) : Message{};
-}
-
 bool validRangeKey(std::string_view key) {
     if (key.empty()) {
         return true;
@@ -141,91 +72,6 @@ bool validRangeKey(std::string_view key) {
         return false;
     }
     return key.size() == 1 || key[1] == 'S';
-}
-
-Message pointParameters(int field, const Texts& texts, bool displayForm) {
-    if (field == 2 || field == 5 || (!displayForm && (field == 7 || field == 8))) {
-        return numberText(texts, field);
-    }
-    if (field == 6 && !displayForm) {
-        return RefuseUnless(validRangeKey(TextOf(texts, field)), formEdit(48));
-    }
-    return {};
-}
-
-// A table's display type decides which keys its field 5 may hold.
-Message tableSettings(int field, Texts& texts) {
-    const std::string text = TextOf(texts, field);
-    if (field == 4) {
-        if (!OneOf(text, {"PR", "PA"})) {
-            return formEdit(24);
-        }
-        const std::string key = TextOf(texts, 5);
-        if (text == "PA" && !OneOf(key, {"I", "S"}) && texts.size() > 5) {
-            texts[5] = "S";
-        } else if (text == "PR" && !OneOf(key, {"H", "P"}) && texts.size() > 5) {
-            texts[5] = "H";
-        }
-        return {};
-    }
-    if (field == 5) {
-        const std::string type = TextOf(texts, 4);
-        if (OneOf(text, {"I", "S"})) {
-            return RefuseUnless(type != "PR", formEdit(30));
-        }
-        if (OneOf(text, {"H", "P"})) {
-            return RefuseUnless(type != "PA", formEdit(31));
-        }
-        return formEdit(32);
-    }
-    if (field == 6) {
-        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(29));
-    }
-    return {};
-}
-
-Message printSettings(int field, const Texts& texts) {
-    const std::string text = TextOf(texts, field);
-    if (field == 4) {
-        return RefuseUnless(OneOf(text, {"PR", "PA"}), formEdit(24));
-    }
-    if (field == 5) {
-        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(29));
-    }
-    return {};
-}
-
-Message graphSettings(int field, const Texts& texts) {
-    const std::string text = TextOf(texts, field);
-    switch (field) {
-        case 5:
-            return RefuseUnless(OneOf(text, {"PR", "PA"}), formEdit(24));
-        case 6:
-            return RefuseUnless(OneOf(text, {"I", "S"}), formEdit(25));
-        case 7:
-            return RefuseUnless(OneOf(text, {"P", "L", "B"}), formEdit(26));
-        case 8:
-        case 9:
-        case 12:
-        case 28:
-        case 30:
-            return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(27));
-        case 35:
-            return RefuseUnless(OneOf(text, {"DH", "HM", "MS", "A"}), formEdit(28));
-        default:
-            return {};
-    }
-}
-
-Message graphSettingsSecond(int field, const Texts& texts) {
-    const std::string text = TextOf(texts, field);
-    if (field == 5) {
-        return RefuseUnless(OneOf(text, {"P", "L", "B"}), formEdit(22));
-    }
-    if (field == 6 || field == 9 || field == 22) {
-        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(23));
-    }
-    return {};
 }
 
 Message transferMonth(const std::string& month) {
@@ -275,7 +121,167 @@ Message transferDirectory(const std::string& given) {
     return {};
 }
 
-Message transfer(int field, const Texts& texts) {
+bool isBaseAddressField(int field) {
+    return field >= 3 && field <= 30 && (field - 1) % 6 >= 2;
+}
+
+}  // namespace
+
+Message CheckPrinterPageField(int field, const Texts& texts) {
+    const std::string text = UCase(TextOf(texts, field));
+    switch (field) {
+        case 3:
+            return RefuseUnless(OneOf(text, {"C", "R", "VC"}), formEdit(41));
+        case 4:
+            return RefuseUnless(OneOf(text, {"E", "L"}), formEdit(42));
+        case 6:
+            return RefuseUnless(OneOf(text, {"L", "P"}), formEdit(43));
+        default:
+            return RefuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
+                                "Invalid Input.  Negative values are not permitted.");
+    }
+}
+
+Message CheckDas8CardField(int field, const Texts& texts) {
+    if (isCardField(field, 3, 10) || isCardField(field, 12, 18) || field == 20 || field == 21) {
+        return pointName(texts, field);
+    }
+    if (field == 11) {
+        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
+    }
+    if (field == 19 || field == 22) {
+        return characterCode(texts, field, {"Y", "N", "y", "n"}, " Use Y or N.  ");
+    }
+    return {};
+}
+
+Message CheckExp16CardField(int field, const Texts& texts) {
+    if (field == 8) {
+        return RefuseUnless(OneOf(TextOf(texts, field), {"C", "c", "F", "f"}),
+                            formEdit(44) + formEdit(46));
+    }
+    return isCardField(field, 9, 24) ? pointName(texts, field) : Message{};
+}
+
+Message CheckPioCardField(int field, Texts& texts) {
+    if (field == 3) {
+        const std::string word = TextOf(texts, field);
+        const bool valid = std::all_of(word.begin(), word.end(), [](char ch) {
+            return ch == '1' || ch == '0' || ch == 'X' || ch == 'x';
+        });
+        if (!valid) {
+            return formEdit(47);
+        }
+        setPioDirections(texts);
+        return {};
+    }
+    if (field == 4) {
+        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
+    }
+    return isCardField(field, 5, 28) ? pointName(texts, field) : Message{};
+}
+
+Message CheckCtm05CardField(int field, const Texts& texts) {
+    // Each of the five counters has five fields; the second is its name.
+    const bool nameField = field >= 2 && field <= 22 && (field - 2) % 5 == 0;
+    return nameField ? pointName(texts, field) : Message{};
+}
+
+Message CheckMetraBusCardField(int field, const Texts& texts, bool outputs) {
+    if (field >= 7 && field % 2 == 1) {
+        return outputs ? characterCode(texts, field, {"I", "V", "v", "-V", "-v"},
+                                       " Use I, V, v, -V or -v.  ")
+                       : characterCode(texts, field, {"T", "t", "V", "v"}, " Use T or V.  ");
+    }
+    return field >= 6 && field % 2 == 0 ? pointName(texts, field) : Message{};
+}
+
+Message CheckPointParametersField(int field, const Texts& texts, bool displayForm) {
+    if (field == 2 || field == 5 || (!displayForm && (field == 7 || field == 8))) {
+        return numberText(texts, field);
+    }
+    if (field == 6 && !displayForm) {
+        return RefuseUnless(validRangeKey(TextOf(texts, field)), formEdit(48));
+    }
+    return {};
+}
+
+// A table's display type decides which keys its field 5 may hold.
+Message CheckTableSettingsField(int field, Texts& texts) {
+    const std::string text = TextOf(texts, field);
+    if (field == 4) {
+        if (!OneOf(text, {"PR", "PA"})) {
+            return formEdit(24);
+        }
+        const std::string key = TextOf(texts, 5);
+        if (text == "PA" && !OneOf(key, {"I", "S"}) && texts.size() > 5) {
+            texts[5] = "S";
+        } else if (text == "PR" && !OneOf(key, {"H", "P"}) && texts.size() > 5) {
+            texts[5] = "H";
+        }
+        return {};
+    }
+    if (field == 5) {
+        const std::string type = TextOf(texts, 4);
+        if (OneOf(text, {"I", "S"})) {
+            return RefuseUnless(type != "PR", formEdit(30));
+        }
+        if (OneOf(text, {"H", "P"})) {
+            return RefuseUnless(type != "PA", formEdit(31));
+        }
+        return formEdit(32);
+    }
+    if (field == 6) {
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(29));
+    }
+    return {};
+}
+
+Message CheckPrintSettingsField(int field, const Texts& texts) {
+    const std::string text = TextOf(texts, field);
+    if (field == 4) {
+        return RefuseUnless(OneOf(text, {"PR", "PA"}), formEdit(24));
+    }
+    if (field == 5) {
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(29));
+    }
+    return {};
+}
+
+Message CheckGraphSettingsField(int field, const Texts& texts) {
+    const std::string text = TextOf(texts, field);
+    switch (field) {
+        case 5:
+            return RefuseUnless(OneOf(text, {"PR", "PA"}), formEdit(24));
+        case 6:
+            return RefuseUnless(OneOf(text, {"I", "S"}), formEdit(25));
+        case 7:
+            return RefuseUnless(OneOf(text, {"P", "L", "B"}), formEdit(26));
+        case 8:
+        case 9:
+        case 12:
+        case 28:
+        case 30:
+            return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(27));
+        case 35:
+            return RefuseUnless(OneOf(text, {"DH", "HM", "MS", "A"}), formEdit(28));
+        default:
+            return {};
+    }
+}
+
+Message CheckGraphSettingsSecondField(int field, const Texts& texts) {
+    const std::string text = TextOf(texts, field);
+    if (field == 5) {
+        return RefuseUnless(OneOf(text, {"P", "L", "B"}), formEdit(22));
+    }
+    if (field == 6 || field == 9 || field == 22) {
+        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(23));
+    }
+    return {};
+}
+
+Message CheckTransferField(int field, const Texts& texts) {
     if (field == 3) {
         return transferMonth(TextOf(texts, field));
     }
@@ -285,11 +291,9 @@ Message transfer(int field, const Texts& texts) {
     return {};
 }
 
-bool isBaseAddressField(int field) {
-    return field >= 3 && field <= 30 && (field - 1) % 6 >= 2;
+Message CheckResultsField(int field, const Texts& texts) {
+    return field % 3 == 0 ? pointName(texts, field) : Message{};
 }
-
-}  // namespace
 
 Message CheckGeneralInformationField(int field, const Texts& texts) {
     const std::string text = TextOf(texts, field);
@@ -317,56 +321,6 @@ Message CheckGeneralInformationField(int field, const Texts& texts) {
     }
     if (field == 35 || field == 36) {
         return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(40));
-    }
-    return {};
-}
-
-Message CheckField(std::string_view checkSet, int field, Texts& texts, int acquisitionInterval) {
-    if (Message control = CheckControlField(checkSet, field, texts, acquisitionInterval)) {
-        return control;
-    }
-    const std::string prefix = Left(checkSet, 5);
-    if (checkSet == "GENCHK") {
-        return CheckGeneralInformationField(field, texts);
-    }
-    if (checkSet == "PrnPage") {
-        return printerPage(field, texts);
-    }
-    if (checkSet == "RESCHK") {
-        return field % 3 == 0 ? pointName(texts, field) : Message{};
-    }
-    if (prefix == "CdIf1") {
-        return dasCard(field, texts);
-    }
-    if (prefix == "CdIf2") {
-        return expCard(field, texts);
-    }
-    if (prefix == "CdIf3") {
-        return pioCard(field, texts);
-    }
-    if (prefix == "CdIf4") {
-        return ctmCard(field, texts);
-    }
-    if (prefix == "CdIf5" || prefix == "CdIf6") {
-        return metraBusCard(field, texts, prefix == "CdIf6");
-    }
-    if (checkSet == "PtParam" || checkSet == "PtParamD") {
-        return pointParameters(field, texts, checkSet == "PtParamD");
-    }
-    if (checkSet == "DtTmTab") {
-        return tableSettings(field, texts);
-    }
-    if (checkSet == "DtTmPrt") {
-        return printSettings(field, texts);
-    }
-    if (checkSet == "DtTmGph") {
-        return graphSettings(field, texts);
-    }
-    if (checkSet == "DtTmGphI") {
-        return graphSettingsSecond(field, texts);
-    }
-    if (checkSet == "TRANSFER") {
-        return transfer(field, texts);
     }
     return {};
 }

@@ -13,7 +13,7 @@
 #include "config/point_records.h"
 #include "formats/field_codec.h"
 #include "formats/screen_library.h"
-#include "forms/field_checks.h"
+#include "forms/form_behaviours.h"
 #include "forms/form_editor.h"
 #include "forms/forms_parts.h"
 #include "support/keys.h"
@@ -34,67 +34,23 @@ constexpr int kPromptCentre = 44;
 constexpr std::uint8_t kPromptAttribute = 0x3E;
 constexpr std::string_view kPrompt = "<Ctrl+Enter=Accept> <ESC=Reject>";
 
-// The forms that cannot be edited while monitoring or controls run.
-constexpr std::array<std::string_view, 7> kLockedForms = {"GenInf", "DasIn",   "ExpIn", "CtmIn",
-                                                          "PioIn",  "MTh20In", "Mao8In"};
-
-const std::vector<std::string> kCardTypeChoices = {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"};
-
 std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
-}
-
-std::string formEdit(int number) {
-    return MessageText(MessageModule::Formedit, number);
 }
 
 int currentCentury(const FormsParts& system) {
     return system.machine.clock.now().year / 100;
 }
 
-bool isLocked(const FormRun& run) {
-    return std::find(kLockedForms.begin(), kLockedForms.end(), run.formName) != kLockedForms.end();
-}
+}  // namespace
 
-void showPrompt(FormsParts& system) {
+void ShowFormPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
     ShowStatusBand(screen, kPrompt, kPromptCentre, kPromptAttribute);
 }
 
-// The card types the test has installed, for the card choice of Card Setup.
-std::vector<std::string> installedCardTypes(const GeneralSettings& settings) {
-    std::vector<std::string> installed;
-    for (const std::string_view choice : kCardChoices) {
-        if (InstalledCards(settings, choice) > 0) {
-            installed.emplace_back(choice);
-        }
-    }
-    return installed;
-}
-
-// The choices of a field's pick list; empty when the field has none.
-std::vector<std::string> pickChoices(const FormsParts& system, const FormRun& run, int field) {
-    if (run.formName == "GenInf" && field <= 25 && (field - 1) % 6 == 0) {
-        return kCardTypeChoices;
-    }
-    if (run.checkSet == "CardInfo" && field == 1) {
-        return installedCardTypes(system.settings);
-    }
-    if (run.formName == "ExpIn" && field == 7) {
-        return {"E", "J", "K", "R", "S", "T"};
-    }
-    if ((run.formName == "MTh20In" && field == 3) || (run.formName == "Mao8In" && field == 4)) {
-        return {"Mdb-64", "Mid-64"};
-    }
-    if (run.formName == "ResIn" && field >= 4 && field <= 49 && (field - 1) % 3 == 0) {
-        return {"I", "S", "A", "X", "N", "T", "R"};
-    }
-    if (run.formName == "Transfer" && field == 1) {
-        return {"Das-8", "Exp-16", "Pio", "Ctm-05", "Therm-20", "Results"};
-    }
-    return {};
-}
+namespace {
 
 // Everything one open form works with.
 class OpenForm {
@@ -102,6 +58,7 @@ class OpenForm {
     OpenForm(FormsParts& system, FormRun& run, FormDefinition form)
         : system_(system),
           run_(run),
+          behaviour_(FormBehaviourOf(run.checkSet)),
           form_(std::move(form)),
           editor_(system, form_, texts_, run.checkSet, hooks()) {}
 
@@ -112,15 +69,14 @@ class OpenForm {
     FormEditHooks hooks();
     bool storeField(int field);
     bool checkField(int field);
-    bool checkGeneralInformationRow(int field);
     void openPickList(int field);
     bool lockedKeyAllowed(const std::string& key);
     bool accept();
-    void fillIn();
-    bool openPointParameters();
+    FormSession session() { return {system_, run_, form_, texts_, loaded_, editor_}; }
 
     FormsParts& system_;
     FormRun& run_;
+    const FormBehaviour& behaviour_;
     FormDefinition form_;
     FieldTexts texts_;
     FieldTexts loaded_;
@@ -140,11 +96,11 @@ bool OpenForm::storeField(int field) {
 }
 
 bool OpenForm::checkField(int field) {
-    if (run_.formName == "ResIn" && TakeResultantCell(system_, field, texts_)) {
-        return true;
-    }
-    if (run_.checkSet == "GENCHK" && checkGeneralInformationRow(field)) {
-        return true;
+    if (behaviour_.cell != nullptr) {
+        FormSession open = session();
+        if (behaviour_.cell(open, field)) {
+            return true;
+        }
     }
     const std::optional<std::string> message =
         CheckField(run_.checkSet, field, texts_, system_.settings.AcquisitionInterval);
@@ -156,35 +112,13 @@ bool OpenForm::checkField(int field) {
     return true;
 }
 
-// A card type may stand in one row only; a row of "None" has no cards.
-bool OpenForm::checkGeneralInformationRow(int field) {
-    if (field > 25 || (field - 1) % 6 != 0) {
-        return false;
-    }
-    const std::string type = TrimBoth(texts_[static_cast<std::size_t>(field)]);
-    for (int row = 1; row <= 25; row += 6) {
-        if (row != field && type != "None" &&
-            TrimBoth(texts_[static_cast<std::size_t>(row)]) == type) {
-            ShowMessage(system_, formEdit(33) + type + formEdit(34), message_kind::kNotice);
-            texts_[static_cast<std::size_t>(field)] = loaded_[static_cast<std::size_t>(field)];
-            editor_.ShowFields(field, field);
-            return true;
-        }
-    }
-    if (type == "None") {
-        texts_[static_cast<std::size_t>(field + 1)] = "0";
-        StoreField(field + 1, texts_, form_, texts_[0]);
-        editor_.ShowFields(field + 1, field + 1);
-    }
-    return false;
-}
-
 void OpenForm::openPickList(int field) {
-    std::vector<std::string> choices = pickChoices(system_, run_, field);
+    if (behaviour_.choices == nullptr) {
+        return;
+    }
+    FormSession open = session();
+    const std::vector<std::string> choices = behaviour_.choices(open, field);
     if (choices.empty()) {
-        if (run_.checkSet == "CardInfo") {
-            ShowMessage(system_, screen2(20), message_kind::kNotice);
-        }
         return;
     }
     const FieldDescriptor& descriptor = form_.fields[static_cast<std::size_t>(field)];
@@ -215,16 +149,6 @@ void OpenForm::openPickList(int field) {
     }
 }
 
-void OpenForm::fillIn() {
-    const std::string prefix = Left(run_.formName, 3);
-    if (prefix == "PtL" && form_.count() >= 1) {
-        texts_[1] = PadRight("All...", form_.fields[1].width());
-    }
-    if (run_.formName == "PtParam" && form_.count() >= 1) {
-        texts_[1] = PadRight(run_.pointName, form_.fields[1].width());
-    }
-}
-
 bool OpenForm::load() {
     const std::optional<FormDefinition> read = LoadSection(
         system_, run_.formName, texts_, run_.card > 0 ? std::to_string(run_.card) : "", "Y");
@@ -232,11 +156,14 @@ bool OpenForm::load() {
         return false;
     }
     UnpackRecord(texts_[0], form_, texts_, 1, 0, currentCentury(system_));
-    fillIn();
+    if (behaviour_.fill != nullptr) {
+        FormSession open = session();
+        behaviour_.fill(open);
+    }
     loaded_ = texts_;
     ShowLibraryScreen(system_, system_.global.ProgramDir + "ScrLib.QSL", run_.formName,
                       system_.global.BlackAndWhite, LibraryOption::KeepMode);
-    showPrompt(system_);
+    ShowFormPrompt(system_);
     editor_.Begin();
     editor_.ShowFields(1);
     return true;
@@ -245,7 +172,7 @@ bool OpenForm::load() {
 // While monitoring or controls run, the setup forms only let Esc and the
 // switching keys through, and ask whether to switch off at any other key.
 bool OpenForm::lockedKeyAllowed(const std::string& key) {
-    if (!isLocked(run_) || !system_.run.anyRunning() || key.empty() ||
+    if (!behaviour_.locked || !system_.run.anyRunning() || key.empty() ||
         key == std::string(1, key::kEsc)) {
         return true;
     }
@@ -261,65 +188,24 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
 }
 
 bool OpenForm::accept() {
-    if (run_.record > 0) {
-        // The conversion corrects a constant or offset out of range (and says
-        // so) before the record is stored.
-        PointParametersFromFields(system_, texts_);
-        editor_.ShowFields(1);
+    FormSession open = session();
+    if (behaviour_.prepare != nullptr) {
+        behaviour_.prepare(open);
     }
     for (int field = 1; field <= form_.count(); ++field) {
         if (StoreField(field, texts_, form_, texts_[0])) {
             return false;
         }
     }
-    if (run_.formName == "EpTotal") {
-        system_.settings.Exp16Count = static_cast<int>(DigitsToLong(texts_[1]));
-    } else if (run_.formName == "MBusTot") {
-        system_.settings.Mtherm20Count = static_cast<int>(DigitsToLong(texts_[1]));
-        system_.settings.Mao8Count = static_cast<int>(DigitsToLong(texts_[2]));
-    }
-    if (run_.record > 0) {
-        return WritePointRecord(system_, run_.record, texts_);
-    }
-    if (run_.formName == "ResIn") {
-        const int rejected = AcceptResultantTable(system_, texts_);
-        if (rejected > 0) {
-            editor_.state.current = rejected;
-            editor_.ShowFields(1);
-            return false;
-        }
+    if (behaviour_.write != nullptr) {
+        return behaviour_.write(open);
     }
     return WriteSection(system_, run_.formName, std::max(run_.card, 1), texts_);
 }
 
-// Enter on a point name of a card's set-up form opens that point's
-// parameters. The card type is the digit of the card forms' check set.
-bool OpenForm::openPointParameters() {
-    if (Left(run_.checkSet, 4) != "CdIf" || run_.checkSet.size() < 5) {
-        return false;
-    }
-    const int cardType = run_.checkSet[4] - '0';
-    const int field = editor_.state.current;
-    for (int slot = 1; slot <= SlotsPerCard(cardType); ++slot) {
-        const int record = PointRecordIndex(cardType, run_.card, slot);
-        if (PointNameField(cardType, slot) != field || record == 0) {
-            continue;
-        }
-        if (editor_.LeaveField()) {
-            return true;
-        }
-        FormRun parameters{"PtParam", "PtParam", 0};
-        parameters.record = record;
-        parameters.pointName = TrimBoth(texts_[static_cast<std::size_t>(field)]);
-        RunForm(system_, parameters);
-        return true;
-    }
-    return false;
-}
-
 FormOutcome OpenForm::edit() {
     while (true) {
-        if (run_.formName == "GenInf") {
+        if (behaviour_.holdsSwitchingOn) {
             system_.run.GenInfEdited = editor_.state.changed;
         }
         std::string key = WaitKey(system_);
@@ -331,17 +217,10 @@ FormOutcome OpenForm::edit() {
             system_.PendingMenuKey = code;
             key = std::string(1, key::kEsc);
         }
-        if (key == std::string(1, key::kEnter) && openPointParameters()) {
-            showPrompt(system_);
-            continue;
-        }
-        if (key == std::string(1, key::kEnter) && run_.formName == "GenInf") {
-            const int field = editor_.state.current;
-            const std::string type = TrimBoth(texts_[static_cast<std::size_t>(field)]);
-            if (field <= 25 && (field - 1) % 6 == 0 && (type == "Das-8" || type == "MetraBus")) {
-                const bool das = type == "Das-8";
-                RunSubForm(system_, das ? "EpTotal" : "MBusTot", 10, 14, das ? 19 : 22, 37);
-                showPrompt(system_);
+        if (key == std::string(1, key::kEnter) && behaviour_.enter != nullptr) {
+            FormSession open = session();
+            if (behaviour_.enter(open, editor_.state.current)) {
+                ShowFormPrompt(system_);
                 continue;
             }
         }
@@ -362,7 +241,7 @@ FormOutcome OpenForm::edit() {
         editor_.helpBox().Close(system_);
         if (escape) {
             run_.mode = "ReEject";
-            system_.global.ReplyFlag = run_.checkSet == "TRANSFER" ? "N" : "Y";
+            system_.global.ReplyFlag = std::string(behaviour_.rejectReply);
             return FormOutcome::Rejected;
         }
         if (accept()) {
@@ -391,7 +270,7 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
         if (open.load()) {
             outcome = open.edit();
         }
-        if (run.formName == "GenInf") {
+        if (FormBehaviourOf(run.checkSet).holdsSwitchingOn) {
             system.run.GenInfEdited = false;
         }
     }

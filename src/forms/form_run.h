@@ -34,6 +34,10 @@ enum class FormOutcome {
 // Runs the form.
 FormOutcome RunForm(FormsParts& system, FormRun& run);
 
+// Row 25 while a form is open: the status line with the accept and reject
+// keys in its band.
+void ShowFormPrompt(FormsParts& system);
+
 // A form run in a window of the screen (the General Information sub-forms):
 // the rectangle is saved and put back afterwards.
 void RunSubForm(FormsParts& system, std::string_view formName, int top, int left, int bottom,

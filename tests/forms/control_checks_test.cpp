@@ -1,4 +1,4 @@
-#include "forms/control_checks.h"
+#include "forms/form_behaviours.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST(ControlChecks, CellsOfTheControlFormsRefuseWhatTheEngineCannotUse) {
         {"CTRLIN", 74, entry({{74, "P"}}), none},
     };
     for (const auto& c : cases) {
-        const std::optional<std::string> message = CheckControlField(c.form, c.field, c.texts, 20);
+        std::vector<std::string> texts = c.texts;
+        const std::optional<std::string> message = CheckField(c.form, c.field, texts, 20);
         EXPECT_EQ(message.value_or(""), c.message) << c.form << " field " << c.field;
     }
 }

@@ -1,4 +1,4 @@
-#include "forms/field_checks.h"
+#include "forms/form_behaviours.h"
 
 #include <gtest/gtest.h>
 

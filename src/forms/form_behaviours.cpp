@@ -1,0 +1,325 @@
+#include "forms/form_behaviours.h"
+
+#include <algorithm>
+#include <array>
+
+#include "calc/resultants.h"
+#include "config/config_store.h"
+#include "config/point_parameters.h"
+#include "config/point_records.h"
+#include "forms/control_checks.h"
+#include "forms/form_editor.h"
+#include "forms/form_run.h"
+#include "forms/forms_parts.h"
+#include "support/messages/message_table.h"
+#include "support/strings.h"
+
+namespace vtx {
+
+namespace {
+
+// General Information: five rows of a card type and its cards (fields 1, 7,
+// .., 25 the types), and the sub-forms of the card counts.
+constexpr int kLastTypeField = 25;
+constexpr int kRowFields = 6;
+const std::vector<std::string> kCardTypeChoices = {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"};
+
+std::string formEdit(int number) {
+    return MessageText(MessageModule::Formedit, number);
+}
+
+std::string& textOf(FormSession& session, int field) {
+    return session.texts[static_cast<std::size_t>(field)];
+}
+
+bool isTypeField(int field) {
+    return field <= kLastTypeField && (field - 1) % kRowFields == 0;
+}
+
+// A sub-form opens over the form: the field's help goes first.
+void closeHelp(FormSession& session) {
+    session.editor.helpBox().Close(session.system);
+}
+
+// --- General Information (config) ---
+
+// A card type may stand in one row only; a row of "None" has no cards.
+bool generalInformationRow(FormSession& session, int field) {
+    if (!isTypeField(field)) {
+        return false;
+    }
+    const std::string type = TrimBoth(textOf(session, field));
+    for (int row = 1; row <= kLastTypeField; row += kRowFields) {
+        if (row != field && type != "None" && TrimBoth(textOf(session, row)) == type) {
+            ShowMessage(session.system, formEdit(33) + type + formEdit(34), message_kind::kNotice);
+            textOf(session, field) = session.loaded[static_cast<std::size_t>(field)];
+            session.editor.ShowFields(field, field);
+            return true;
+        }
+    }
+    if (type == "None") {
+        textOf(session, field + 1) = "0";
+        StoreField(field + 1, session.texts, session.form, session.texts[0]);
+        session.editor.ShowFields(field + 1, field + 1);
+    }
+    return false;
+}
+
+std::vector<std::string> generalInformationChoices(FormSession&, int field) {
+    return isTypeField(field) ? kCardTypeChoices : std::vector<std::string>{};
+}
+
+// Enter on a Das-8 row sets the EXP-16 cards, on a MetraBus row the boards.
+bool generalInformationEnter(FormSession& session, int field) {
+    if (!isTypeField(field)) {
+        return false;
+    }
+    const std::string type = TrimBoth(textOf(session, field));
+    if (type != "Das-8" && type != "MetraBus") {
+        return false;
+    }
+    closeHelp(session);
+    const bool das = type == "Das-8";
+    RunSubForm(session.system, das ? "EpTotal" : "MBusTot", 10, 14, das ? 19 : 22, 37);
+    return true;
+}
+
+bool writeExp16Count(FormSession& session) {
+    session.system.settings.Exp16Count = static_cast<int>(DigitsToLong(textOf(session, 1)));
+    return WriteSection(session.system, session.run.formName, 1, session.texts);
+}
+
+bool writeMetraBusCounts(FormSession& session) {
+    GeneralSettings& settings = session.system.settings;
+    settings.Mtherm20Count = static_cast<int>(DigitsToLong(textOf(session, 1)));
+    settings.Mao8Count = static_cast<int>(DigitsToLong(textOf(session, 2)));
+    return WriteSection(session.system, session.run.formName, 1, session.texts);
+}
+
+// --- Card forms and point parameters (acquisition, config) ---
+
+// Enter on a point name of a card's set-up form opens that point's
+// parameters. The card type is the digit of the card forms' check set.
+bool cardPointParameters(FormSession& session, int field) {
+    const std::string& checkSet = session.run.checkSet;
+    if (checkSet.size() < 5) {
+        return false;
+    }
+    const int cardType = checkSet[4] - '0';
+    for (int slot = 1; slot <= SlotsPerCard(cardType); ++slot) {
+        const int record = PointRecordIndex(cardType, session.run.card, slot);
+        if (PointNameField(cardType, slot) != field || record == 0) {
+            continue;
+        }
+        if (session.editor.LeaveField()) {
+            return true;
+        }
+        closeHelp(session);
+        FormRun parameters{"PtParam", "PtParam", 0};
+        parameters.record = record;
+        parameters.pointName = TrimBoth(textOf(session, field));
+        RunForm(session.system, parameters);
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> thermocoupleTypes(FormSession&, int field) {
+    return field == 7 ? std::vector<std::string>{"E", "J", "K", "R", "S", "T"}
+                      : std::vector<std::string>{};
+}
+
+std::vector<std::string> metraBusInterface(int field, int interfaceField) {
+    return field == interfaceField ? std::vector<std::string>{"Mdb-64", "Mid-64"}
+                                   : std::vector<std::string>{};
+}
+
+void fillPointName(FormSession& session) {
+    if (session.texts.size() > 1) {
+        textOf(session, 1) = PadRight(session.run.pointName, session.form.fields[1].width());
+    }
+}
+
+// The conversion corrects a constant or offset out of range (and says so)
+// before the record is stored.
+void preparePointParameters(FormSession& session) {
+    if (session.run.record > 0) {
+        PointParametersFromFields(session.system, session.texts);
+        session.editor.ShowFields(1);
+    }
+}
+
+bool writePointParameters(FormSession& session) {
+    if (session.run.record > 0) {
+        return WritePointRecord(session.system, session.run.record, session.texts);
+    }
+    return WriteSection(session.system, session.run.formName, 1, session.texts);
+}
+
+// The card types the test has installed, for the card choice of Card Setup.
+std::vector<std::string> installedCardTypes(FormSession& session, int field) {
+    std::vector<std::string> installed;
+    if (field != 1) {
+        return installed;
+    }
+    for (const std::string_view choice : kCardChoices) {
+        if (InstalledCards(session.system.settings, choice) > 0) {
+            installed.emplace_back(choice);
+        }
+    }
+    if (installed.empty()) {
+        ShowMessage(session.system, MessageText(MessageModule::Screen2, 20), message_kind::kNotice);
+    }
+    return installed;
+}
+
+// --- Resultants (calc) ---
+
+bool resultantCell(FormSession& session, int field) {
+    return TakeResultantCell(session.system, field, session.texts);
+}
+
+std::vector<std::string> resultantKeys(FormSession&, int field) {
+    return field >= 4 && field <= 49 && (field - 1) % 3 == 0
+               ? std::vector<std::string>{"I", "S", "A", "X", "N", "T", "R"}
+               : std::vector<std::string>{};
+}
+
+bool writeResultants(FormSession& session) {
+    const int rejected = AcceptResultantTable(session.system, session.texts);
+    if (rejected > 0) {
+        session.editor.state.current = rejected;
+        session.editor.ShowFields(1);
+        return false;
+    }
+    return WriteSection(session.system, session.run.formName, 1, session.texts);
+}
+
+// --- Display and transfer ---
+
+void fillAllPoints(FormSession& session) {
+    if (session.texts.size() > 1) {
+        textOf(session, 1) = PadRight("All...", session.form.fields[1].width());
+    }
+}
+
+std::vector<std::string> transferTypes(FormSession&, int field) {
+    return field == 1
+               ? std::vector<std::string>{"Das-8", "Exp-16", "Pio", "Ctm-05", "Therm-20", "Results"}
+               : std::vector<std::string>{};
+}
+
+// The checks, with the signature every row shares.
+template <FieldMessage (*Check)(int, const FieldTextList&)>
+FieldMessage plain(int field, FieldTextList& texts, int) {
+    return Check(field, texts);
+}
+template <FieldMessage (*Check)(int, FieldTextList&)>
+FieldMessage correcting(int field, FieldTextList& texts, int) {
+    return Check(field, texts);
+}
+template <bool Outputs>
+FieldMessage metraBusCard(int field, FieldTextList& texts, int) {
+    return CheckMetraBusCardField(field, texts, Outputs);
+}
+template <bool DisplayForm>
+FieldMessage pointParameters(int field, FieldTextList& texts, int) {
+    return CheckPointParametersField(field, texts, DisplayForm);
+}
+FieldMessage proportional(int field, FieldTextList& texts, int acquisitionInterval) {
+    return CheckProportionalEntryField(field, texts, acquisitionInterval);
+}
+
+const std::array kBehaviours = {
+    FormBehaviour{.checkSet = "GENCHK",
+                  .locked = true,
+                  .holdsSwitchingOn = true,
+                  .check = plain<CheckGeneralInformationField>,
+                  .cell = generalInformationRow,
+                  .choices = generalInformationChoices,
+                  .enter = generalInformationEnter},
+    FormBehaviour{.checkSet = "EpTotal", .write = writeExp16Count},
+    FormBehaviour{.checkSet = "MBusTot", .write = writeMetraBusCounts},
+    FormBehaviour{.checkSet = "CdIf1",
+                  .perCard = true,
+                  .locked = true,
+                  .check = plain<CheckDas8CardField>,
+                  .enter = cardPointParameters},
+    FormBehaviour{.checkSet = "CdIf2",
+                  .perCard = true,
+                  .locked = true,
+                  .check = plain<CheckExp16CardField>,
+                  .choices = thermocoupleTypes,
+                  .enter = cardPointParameters},
+    FormBehaviour{.checkSet = "CdIf3",
+                  .perCard = true,
+                  .locked = true,
+                  .check = correcting<CheckPioCardField>,
+                  .enter = cardPointParameters},
+    FormBehaviour{.checkSet = "CdIf4",
+                  .perCard = true,
+                  .locked = true,
+                  .check = plain<CheckCtm05CardField>,
+                  .enter = cardPointParameters},
+    FormBehaviour{.checkSet = "CdIf5",
+                  .perCard = true,
+                  .locked = true,
+                  .check = metraBusCard<false>,
+                  .choices = [](FormSession&, int field) { return metraBusInterface(field, 3); },
+                  .enter = cardPointParameters},
+    FormBehaviour{.checkSet = "CdIf6",
+                  .perCard = true,
+                  .locked = true,
+                  .check = metraBusCard<true>,
+                  .choices = [](FormSession&, int field) { return metraBusInterface(field, 4); },
+                  .enter = cardPointParameters},
+    FormBehaviour{.checkSet = "PtParam",
+                  .check = pointParameters<false>,
+                  .fill = fillPointName,
+                  .prepare = preparePointParameters,
+                  .write = writePointParameters},
+    FormBehaviour{.checkSet = "PtParamD", .check = pointParameters<true>},
+    FormBehaviour{.checkSet = "CardInfo", .choices = installedCardTypes},
+    FormBehaviour{.checkSet = "RESCHK",
+                  .check = plain<CheckResultsField>,
+                  .cell = resultantCell,
+                  .choices = resultantKeys,
+                  .write = writeResultants},
+    FormBehaviour{.checkSet = "PrnPage", .check = plain<CheckPrinterPageField>},
+    FormBehaviour{.checkSet = "PtListIn", .fill = fillAllPoints},
+    FormBehaviour{.checkSet = "PtLst", .fill = fillAllPoints},
+    FormBehaviour{.checkSet = "PtLstFl", .fill = fillAllPoints},
+    FormBehaviour{.checkSet = "DtTmTab", .check = correcting<CheckTableSettingsField>},
+    FormBehaviour{.checkSet = "DtTmPrt", .check = plain<CheckPrintSettingsField>},
+    FormBehaviour{.checkSet = "DtTmGph", .check = plain<CheckGraphSettingsField>},
+    FormBehaviour{.checkSet = "DtTmGphI", .check = plain<CheckGraphSettingsSecondField>},
+    FormBehaviour{.checkSet = "TRANSFER",
+                  .rejectReply = "N",
+                  .check = plain<CheckTransferField>,
+                  .choices = transferTypes},
+    FormBehaviour{.checkSet = "CtrEqu", .check = plain<CheckEquationEntryField>},
+    FormBehaviour{.checkSet = "CtrEquD", .check = plain<CheckEquationEntryField>},
+    FormBehaviour{.checkSet = "CtrOnOff", .check = plain<CheckOnOffEntryField>},
+    FormBehaviour{.checkSet = "CtrProp", .check = proportional},
+    FormBehaviour{.checkSet = "CTRLIN", .check = plain<CheckOperationTableField>},
+};
+
+const FormBehaviour kNoBehaviour{};
+
+}  // namespace
+
+const FormBehaviour& FormBehaviourOf(std::string_view checkSet) {
+    const auto* row = std::find_if(kBehaviours.begin(), kBehaviours.end(), [&](const auto& b) {
+        return b.perCard ? checkSet.starts_with(b.checkSet) : checkSet == b.checkSet;
+    });
+    return row == kBehaviours.end() ? kNoBehaviour : *row;
+}
+
+FieldMessage CheckField(std::string_view checkSet, int field, FieldTextList& texts,
+                        int acquisitionInterval) {
+    const FormBehaviour& behaviour = FormBehaviourOf(checkSet);
+    return behaviour.check == nullptr ? FieldMessage{}
+                                      : behaviour.check(field, texts, acquisitionInterval);
+}
+
+}  // namespace vtx
