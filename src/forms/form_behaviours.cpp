@@ -84,6 +84,32 @@ bool generalInformationEnter(FormSession& session, int field) {
     return true;
 }
 
+// Whether a row of the table holds the type with at least one card.
+bool installs(FormSession& session, std::string_view type) {
+    for (int row = 1; row <= kLastTypeField; row += kRowFields) {
+        if (TrimBoth(textOf(session, row)) == type && DigitsToLong(textOf(session, row + 1)) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Without a DAS-8 card no EXP-16 card can be read, and without a MetraBus
+// connection card no board: their counts go with the card, so that Card
+// Setup no longer offers them.
+bool writeGeneralInformation(FormSession& session) {
+    if (!WriteSection(session.system, session.run.formName, 1, session.texts)) {
+        return false;
+    }
+    if (!installs(session, "Das-8")) {
+        ClearSection(session.system, "EpTotal");
+    }
+    if (!installs(session, "MetraBus")) {
+        ClearSection(session.system, "MBusTot");
+    }
+    return true;
+}
+
 bool writeExp16Count(FormSession& session) {
     session.system.settings.Exp16Count = static_cast<int>(DigitsToLong(textOf(session, 1)));
     return WriteSection(session.system, session.run.formName, 1, session.texts);
@@ -237,7 +263,8 @@ const std::array kBehaviours = {
                   .check = plain<CheckGeneralInformationField>,
                   .cell = generalInformationRow,
                   .choices = generalInformationChoices,
-                  .enter = generalInformationEnter},
+                  .enter = generalInformationEnter,
+                  .write = writeGeneralInformation},
     FormBehaviour{.checkSet = "EpTotal", .write = writeExp16Count},
     FormBehaviour{.checkSet = "MBusTot", .write = writeMetraBusCounts},
     FormBehaviour{.checkSet = "CdIf1",

@@ -89,6 +89,39 @@ TEST_F(FormRunTest, EscWhileAFieldIsRefusedDoesNotLeaveTheForm) {
     EXPECT_EQ(storedField(31), "20");
 }
 
+// Without a DAS-8 card no EXP-16 card can be read: setting the DAS-8 row to
+// None and accepting clears the EXP-16 count, so Card Setup no longer offers
+// them after the next start.
+TEST_F(FormRunTest, ADas8RowSetToNoneTakesTheExp16CardsWithIt) {
+    {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        FieldTexts texts;
+        LoadSection(system, "GenInf", texts, "", "Y");
+        texts[1] = "Das-8";
+        texts[2] = "1";
+        texts[3] = "768";
+        WriteSection(system, "GenInf", 1, texts);
+        LoadSection(system, "EpTotal", texts, "", "Y");
+        texts[1] = "2";
+        WriteSection(system, "EpTotal", 1, texts);
+    }
+    const auto exp16Count = [this] {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        FieldTexts texts;
+        LoadSection(system, "EpTotal", texts, "", "Y");
+        return DigitsToLong(texts[1]);
+    };
+    ASSERT_EQ(exp16Count(), 2);
+    // A letter opens field 1's list of card types, where N chooses None.
+    run({kAltS, kDown, kEnter, kEnter, "n", "N", kCtrlEnter, ""});
+    EXPECT_EQ(TrimBoth(storedField(1)), "None");
+    EXPECT_EQ(exp16Count(), 0);
+}
+
 TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
     // The first PgDn is refused ("n"), the second let through after "y".
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn, "n", kPgDn, "y"};
