@@ -283,6 +283,14 @@ void RunSubForm(FormsParts& system, std::string_view formName, int top, int left
                 int right) {
     TextScreen& screen = system.machine.screen;
     const SavedRect saved = SaveRect(screen, top, left, bottom, right);
+    // Without its screen the operator could not see what the sub-form asks.
+    if (ShowLibraryScreen(system, system.global.ProgramDir + "ScrLib.QSL", formName,
+                          system.global.BlackAndWhite,
+                          LibraryOption::KeepMode) != LibraryResult::Shown) {
+        ShowMessage(system, "Screen not installed. ", message_kind::kNotice);
+        RestoreRect(screen, saved);
+        return;
+    }
     FormRun run{std::string(formName), std::string(formName), 0, "Y"};
     RunForm(system, run);
     RestoreRect(screen, saved);

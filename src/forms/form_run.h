@@ -39,7 +39,8 @@ FormOutcome RunForm(FormsParts& system, FormRun& run);
 void ShowFormPrompt(FormsParts& system);
 
 // A form run in a window of the screen (the General Information sub-forms):
-// the rectangle is saved and put back afterwards.
+// the rectangle is saved and put back afterwards. A sub-form whose library
+// screen is missing is not run: "Screen not installed. " (kind 101).
 void RunSubForm(FormsParts& system, std::string_view formName, int top, int left, int bottom,
                 int right);
 

@@ -122,6 +122,23 @@ TEST_F(FormRunTest, ADas8RowSetToNoneTakesTheExp16CardsWithIt) {
     EXPECT_EQ(exp16Count(), 0);
 }
 
+TEST_F(FormRunTest, ASubFormWithoutItsScreenIsReportedAndNotRun) {
+    removeFile("ScrLib.QSL");
+    Machine machine = vm().machine();
+    System system(machine, "");
+    system.global.ProgramDir = "C:\\";
+    bool reported = false;
+    std::size_t polls = 0;
+    feedKeys({kEnter, kCtrlEnter}, [&](std::size_t poll, const TextScreen& screen) {
+        polls = poll + 1;
+        reported =
+            reported || rowText(screen, 15).find("Screen not installed.") != std::string::npos;
+    });
+    RunSubForm(system, "EpTotal", 10, 14, 19, 37);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(polls, 1U) << "the message's key, and no form after it";
+}
+
 TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
     // The first PgDn is refused ("n"), the second let through after "y".
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn, "n", kPgDn, "y"};
