@@ -122,6 +122,21 @@ TEST_F(FormRunTest, ADas8RowSetToNoneTakesTheExp16CardsWithIt) {
     EXPECT_EQ(exp16Count(), 0);
 }
 
+// The base addresses are checked by the table's own rule, with its message,
+// rather than by a limit of the field.
+TEST_F(FormRunTest, ABaseAddressOutOfRangeGetsItsOwnMessage) {
+    freshMachine();
+    bool reported = false;
+    feedKeys({kAltS, kDown, kEnter, kEnter, kTab, kTab, "1", "5", "0", "0", kTab, kEnter, kEsc, ""},
+             [&](std::size_t, const TextScreen& screen) {
+                 reported = reported || rowText(screen, 15).find("The Base Address is out of") !=
+                                            std::string::npos;
+             });
+    Machine machine = vm().machine();
+    runProgram(machine, "");
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(FormRunTest, ASubFormWithoutItsScreenIsReportedAndNotRun) {
     removeFile("ScrLib.QSL");
     Machine machine = vm().machine();
