@@ -277,8 +277,8 @@ class EveryCardWriter {
                              {35, "N"},
                              {36, "N"},
                              {37, "C:\\DATA"},
-                             {38, "C:\\"},
-                             {39, "C:\\"},
+                             {38, "C:"},
+                             {39, "C:"},
                              {40, "Every card on the bus"}};
         fields.insert(fields.end(), rest.begin(), rest.end());
         return writeFields("GenInf", 1, fields);

@@ -254,9 +254,9 @@ std::optional<std::string> followDirectoryRules(Table& table, std::string text) 
         text.insert(1, 1, ':');
         table.report(driv(51));
     }
-    // The root's own backslash ends no name.
-    if (text.size() > kRootLength && text.back() == '\\') {
-        while (text.size() > kRootLength && text.back() == '\\') {
+    // The root is kept as "X:" too, so "X:\" loses its backslash as well.
+    if (text.back() == '\\') {
+        while (text.size() > 2 && text.back() == '\\') {
             text.pop_back();
         }
         table.report(driv(52));

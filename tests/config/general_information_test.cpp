@@ -233,7 +233,7 @@ TEST_F(GeneralInformationTest, TheDataDirectoryFollowsTheDirectoryRules) {
     } cases[] = {
         {"C:\\DATA", "C:\\DATA", "C:\\DATA1\\", {}},
         {"D", "D", "D:\\1\\", {}},
-        {"C:\\", "C:", "C:\\1\\", {}},
+        {"C:\\", "C:", "C:\\1\\", {driv(52)}},
         {"C:", "C:", "C:\\1\\", {}},
         {"C:VTXD", "C:\\VTXD", "C:\\VTXD1\\", {}},
         {"C:\\\\LAB\\\\DATA", "C:\\LAB\\DATA", "C:\\LAB\\DATA1\\", {}},
