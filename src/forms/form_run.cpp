@@ -69,6 +69,7 @@ class OpenForm {
     FormEditHooks hooks();
     bool storeField(int field);
     bool checkField(int field);
+    bool refusedByChecks(int field);
     void openPickList(int field);
     bool lockedKeyAllowed(const std::string& key);
     bool accept();
@@ -81,6 +82,9 @@ class OpenForm {
     FieldTexts texts_;
     FieldTexts loaded_;
     FormEditor editor_;
+    // The last check's box was left with Esc, which promises to halt: the
+    // next Esc rejects the form without checking the field again.
+    bool checkAbandoned_ = false;
 };
 
 FormEditHooks OpenForm::hooks() {
@@ -96,6 +100,16 @@ bool OpenForm::storeField(int field) {
 }
 
 bool OpenForm::checkField(int field) {
+    GlobalState& global = system_.global;
+    if (global.ReplyFlag == "Y") {
+        global.ReplyFlag.clear();
+    }
+    const bool refused = refusedByChecks(field);
+    checkAbandoned_ = refused && global.ReplyFlag == "Y";
+    return refused;
+}
+
+bool OpenForm::refusedByChecks(int field) {
     if (behaviour_.cell != nullptr) {
         FormSession open = session();
         if (behaviour_.cell(open, field)) {
@@ -232,7 +246,7 @@ FormOutcome OpenForm::edit() {
         if (!escape && !enter) {
             continue;
         }
-        if (editor_.LeaveField()) {
+        if (!(escape && checkAbandoned_) && editor_.LeaveField()) {
             continue;
         }
         // Accepting or leaving is a command: its work (writing the section,

@@ -1,5 +1,6 @@
 #include "forms/form_run.h"
 
+#include "app/program_end.h"
 #include "app/program_fixture.h"
 #include "config/config_store.h"
 #include "support/keys.h"
@@ -135,6 +136,23 @@ TEST_F(FormRunTest, ABaseAddressOutOfRangeGetsItsOwnMessage) {
     Machine machine = vm().machine();
     runProgram(machine, "");
     EXPECT_TRUE(reported);
+}
+
+// A refused field keeps the operator in the form, but its box promises that
+// Esc halts: Esc there, then Esc in the form, rejects the form.
+TEST_F(FormRunTest, EscAtAHaltingBoxThenEscInTheFormRejectsIt) {
+    Machine machine = vm().machine();
+    System system(machine, "");
+    system.global.ProgramDir = "C:\\";
+    // Fields 1..4, then the equation of resultant 1: a malformed one.
+    feedKeys({kTab, kTab, kTab, kTab, "(", "(", kEsc, kEsc, kEsc});
+    FormRun results{"ResIn", "RESCHK", 0, "Y"};
+    FormOutcome outcome = FormOutcome::Unavailable;
+    try {
+        outcome = RunForm(system, results);
+    } catch (const ProgramEnd&) {
+    }
+    EXPECT_EQ(outcome, FormOutcome::Rejected);
 }
 
 TEST_F(FormRunTest, ASubFormWithoutItsScreenIsReportedAndNotRun) {
