@@ -43,7 +43,7 @@ class ProgramFixture : public ::testing::Test {
         CreateConfiguration(system, "C:\\Data.Dt" + system.global.TestDigit);
         FieldTexts texts;
         LoadSection(system, "GenInf", texts, "", "N");
-        const std::pair<int, const char*> fields[] = {{31, "20"},       {32, "60"},   {33, "1"},
+        const std::pair<int, const char*> fields[] = {{31, "20"},       {32, "60"}, {33, "1"},
                                                       {37, "C:\\DATA"}, {38, "C:"}, {39, "C:"}};
         for (const auto& [field, text] : fields) {
             texts[static_cast<std::size_t>(field)] = text;
