@@ -28,6 +28,7 @@
 #include "config/config_store.h"
 #include "config/demo_status.h"
 #include "config/point_records.h"
+#include "formats/fields/geninf.h"
 #include "platform/virtual_machine.h"
 #include "support/keys.h"
 
@@ -270,16 +271,17 @@ class EveryCardWriter {
         row(13, "Ctm-05", cards.ctm05, kCtm05Bases);
         row(19, metraBus ? "MetraBus" : "None", metraBus ? 1 : 0, {kMetraBusBase, 0});
         row(25, "None", 0, {0, 0});
-        const Fields rest = {{31, std::to_string(test_.acquisitionInterval)},
-                             {32, std::to_string(test_.diskWriteInterval)},
-                             {33, std::to_string(test_.diskWriteInterval)},
-                             {34, "N"},
-                             {35, "N"},
-                             {36, "N"},
-                             {37, "C:\\DATA"},
-                             {38, "C:"},
-                             {39, "C:"},
-                             {40, "Every card on the bus"}};
+        const Fields rest = {
+            {fields::geninf::kAcquisitionInterval, std::to_string(test_.acquisitionInterval)},
+            {fields::geninf::kDiskWriteInterval, std::to_string(test_.diskWriteInterval)},
+            {fields::geninf::kGraphPrintInterval, std::to_string(test_.diskWriteInterval)},
+            {fields::geninf::kGraphPrintAction, "N"},
+            {fields::geninf::kResultsKey, "N"},
+            {fields::geninf::kControlKey, "N"},
+            {fields::geninf::kDataDir, "C:\\DATA"},
+            {fields::geninf::kScreenDir, "C:"},
+            {fields::geninf::kGraphicsDir, "C:"},
+            {fields::geninf::kStatusText, "Every card on the bus"}};
         fields.insert(fields.end(), rest.begin(), rest.end());
         return writeFields("GenInf", 1, fields);
     }

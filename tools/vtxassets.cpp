@@ -10,6 +10,7 @@
 // --report lists each form's size against the room its sections give.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vtxassets --forms DIR --screens DIR --out DIR [--report]\n";
+    "usage: vtxassets --forms DIR [--screens DIR --out DIR] [--headers DIR] [--report]\n"
+    "  --out writes the program files (it needs --screens), --headers the field headers\n";
 constexpr std::string_view kFormsFile = "Forms.Fr";
 constexpr std::string_view kLibraryFile = "ScrLib.QSL";
 
@@ -38,13 +40,16 @@ struct Options {
     fs::path forms;
     fs::path screens;
     fs::path out;
+    fs::path headers;  // where formats/fields/NAME.h go, when given
     bool report = false;
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
-    const std::map<std::string_view, fs::path*> directories = {
-        {"--forms", &options.forms}, {"--screens", &options.screens}, {"--out", &options.out}};
+    const std::map<std::string_view, fs::path*> directories = {{"--forms", &options.forms},
+                                                               {"--screens", &options.screens},
+                                                               {"--out", &options.out},
+                                                               {"--headers", &options.headers}};
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         const auto directory = directories.find(word);
@@ -56,7 +61,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.forms.empty() || options.screens.empty() || options.out.empty()) {
+    const bool writesProgramFiles = !options.out.empty();
+    if (options.forms.empty() || writesProgramFiles == options.screens.empty() ||
+        (!writesProgramFiles && options.headers.empty())) {
         return std::nullopt;
     }
     return options;
@@ -281,6 +288,73 @@ void Report(const std::vector<CompiledSource>& sources) {
     }
 }
 
+std::string LowerStem(const fs::path& path) {
+    std::string stem = path.stem().string();
+    std::ranges::transform(stem, stem.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return stem;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The header the code names a form's fields by: a constant per named field
+// and an array of its choices where it has them.
+std::string FieldHeader(const CompiledSource& compiled) {
+    const std::string space = LowerStem(compiled.path);
+    std::string text = "#pragma once\n\n// The named fields of the form " + compiled.source.name +
+                       ", made by vtxassets from " + compiled.path.filename().string() +
+                       ";\n// do not edit.\n\n#include <array>\n#include <string_view>\n\n"
+                       "namespace vtx::fields::" +
+                       space + " {\n";
+    for (const vtx::FieldName& name : compiled.source.names) {
+        text += "inline constexpr int k" + name.name + " = " + std::to_string(name.field) + ";\n";
+        if (name.choices.empty()) {
+            continue;
+        }
+        text += "inline constexpr std::array<std::string_view, " +
+                std::to_string(name.choices.size()) + "> k" + name.name + "Choices = {";
+        for (std::size_t i = 0; i < name.choices.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + Quoted(name.choices[i]);
+        }
+        text += "};\n";
+    }
+    return text + "}  // namespace vtx::fields::" + space + "\n";
+}
+
+// A header that already says the same is left alone, so that nothing is
+// compiled again for a source change that names nothing new.
+bool WriteFieldHeaders(const fs::path& out, const std::vector<CompiledSource>& sources,
+                       std::vector<std::string>& errors) {
+    const fs::path folder = out / "formats" / "fields";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        errors.push_back(folder.string() + ": " + error.message());
+        return false;
+    }
+    bool written = true;
+    for (const CompiledSource& compiled : sources) {
+        if (compiled.source.kind != vtx::SourceKind::Form) {
+            continue;
+        }
+        const fs::path path = folder / (LowerStem(compiled.path) + ".h");
+        const std::string header = FieldHeader(compiled);
+        if (ReadFile(path) != header) {
+            written = WriteFile(path, header, errors) && written;
+        }
+    }
+    return written;
+}
+
 int Fail(const std::vector<std::string>& errors) {
     for (const std::string& error : errors) {
         std::cerr << error << '\n';
@@ -299,15 +373,23 @@ int main(int argc, char** argv) {
     }
     Compiler compiler;
     compiler.compileFolder(options->forms, ".form", vtx::SourceKind::Form);
-    compiler.compileFolder(options->screens, ".screen", vtx::SourceKind::Screen);
+    if (!options->screens.empty()) {
+        compiler.compileFolder(options->screens, ".screen", vtx::SourceKind::Screen);
+    }
     compiler.checkNames();
     compiler.checkPlaces();
     if (compiler.failed()) {
         return Fail(compiler.errors());
     }
     std::vector<std::string> errors;
-    const auto files = ProgramFiles(compiler.sources(), errors);
-    if (!files || !WriteProgramFiles(options->out, *files, errors)) {
+    if (!options->out.empty()) {
+        const auto files = ProgramFiles(compiler.sources(), errors);
+        if (!files || !WriteProgramFiles(options->out, *files, errors)) {
+            return Fail(errors);
+        }
+    }
+    if (!options->headers.empty() &&
+        !WriteFieldHeaders(options->headers, compiler.sources(), errors)) {
         return Fail(errors);
     }
     if (options->report) {

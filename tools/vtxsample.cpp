@@ -24,6 +24,7 @@
 #include "config/demo_status.h"
 #include "config/general_information.h"
 #include "config/point_records.h"
+#include "formats/fields/geninf.h"
 #include "platform/virtual_machine.h"
 
 namespace {
@@ -50,30 +51,31 @@ constexpr int kSampleCard = 1;
 // and the Control Key on. The data directory "C:\DATA" becomes "C:\DATA1\"
 // with the test digit (a name of at most 7 characters with it); screens in
 // the installation itself.
+namespace geninf = vtx::fields::geninf;
 constexpr FieldText kGeneralInformation[] = {
-    {1, "Das-8"},
-    {2, "1"},
-    {3, "768"},
-    {7, "Pio"},
-    {8, "1"},
-    {9, "784"},
-    {13, "Ctm-05"},
-    {14, "1"},
-    {15, "800"},
-    {19, "None"},
-    {20, "0"},
-    {25, "None"},
-    {26, "0"},
-    {31, "20"},
-    {32, "60"},
-    {33, "2"},
-    {34, "N"},
-    {35, "Y"},
-    {36, "Y"},
-    {37, "C:\\DATA"},
-    {38, "C:"},
-    {39, "C:\\GRAPHS"},
-    {40, "Sample test: demo cards"},
+    {vtx::CardTypeField(1), "Das-8"},
+    {vtx::CardCountField(1), "1"},
+    {vtx::CardBaseField(1, 1), "768"},
+    {vtx::CardTypeField(2), "Pio"},
+    {vtx::CardCountField(2), "1"},
+    {vtx::CardBaseField(2, 1), "784"},
+    {vtx::CardTypeField(3), "Ctm-05"},
+    {vtx::CardCountField(3), "1"},
+    {vtx::CardBaseField(3, 1), "800"},
+    {vtx::CardTypeField(4), "None"},
+    {vtx::CardCountField(4), "0"},
+    {vtx::CardTypeField(5), "None"},
+    {vtx::CardCountField(5), "0"},
+    {geninf::kAcquisitionInterval, "20"},
+    {geninf::kDiskWriteInterval, "60"},
+    {geninf::kGraphPrintInterval, "2"},
+    {geninf::kGraphPrintAction, "N"},
+    {geninf::kResultsKey, "Y"},
+    {geninf::kControlKey, "Y"},
+    {geninf::kDataDir, "C:\\DATA"},
+    {geninf::kScreenDir, "C:"},
+    {geninf::kGraphicsDir, "C:\\GRAPHS"},
+    {geninf::kStatusText, "Sample test: demo cards"},
 };
 
 constexpr FieldText kExp16Count[] = {{1, "1"}};

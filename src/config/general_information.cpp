@@ -22,21 +22,7 @@ namespace {
 constexpr std::string_view kSection = "GenInf";
 constexpr std::string_view kReadMode = "Y";
 
-// GENINF fields. The card table has five rows of six fields each: the card
-// type, the number of cards and the base addresses of cards 1..4.
-constexpr int kCardRows = 5;
-constexpr int kRowFields = 6;
-constexpr int kAcquisitionIntervalField = 31;
-constexpr int kDiskWriteIntervalField = 32;
-constexpr int kGraphPrintIntervalField = 33;
-constexpr int kGraphPrintActionField = 34;
-constexpr int kResultsKeyField = 35;
-constexpr int kControlKeyField = 36;
-constexpr int kDataDirField = 37;
-constexpr int kScreenDirField = 38;
-constexpr int kGraphicsDirField = 39;
-constexpr int kStatusTextField = 40;
-constexpr int kLastField = kStatusTextField;
+namespace geninf = fields::geninf;
 
 // The card type texts of the rows, compared exactly; "None" and any other
 // text install nothing.
@@ -102,18 +88,17 @@ void readCardTable(const Table& table, GeneralSettings& settings) {
     for (const CardType& type : kCardTypes) {
         settings.*type.bank = CardBank{};
     }
-    for (int row = 0; row < kCardRows; ++row) {
-        const int first = 1 + row * kRowFields;
-        const auto type =
-            std::find_if(kCardTypes.begin(), kCardTypes.end(),
-                         [&](const CardType& t) { return t.name == table.field(first); });
+    for (int row = 1; row <= kCardRows; ++row) {
+        const auto type = std::find_if(
+            kCardTypes.begin(), kCardTypes.end(),
+            [&](const CardType& t) { return t.name == table.field(CardTypeField(row)); });
         if (type == kCardTypes.end()) {
             continue;
         }
         CardBank& bank = settings.*type->bank;
-        bank.count = cardCount(table.field(first + 1));
+        bank.count = cardCount(table.field(CardCountField(row)));
         for (int card = 1; card <= CardBank::kMaxCards; ++card) {
-            bank.baseAddress(card) = roundedTo<int>(valueOf(table.field(first + 1 + card)));
+            bank.baseAddress(card) = roundedTo<int>(valueOf(table.field(CardBaseField(row, card))));
         }
     }
 }
@@ -124,15 +109,16 @@ std::int32_t graphPrintSeconds(double minutes) {
 
 void readIntervalsAndOptions(const Table& table, GeneralSettings& settings) {
     settings.AcquisitionInterval =
-        roundedTo<std::int16_t>(valueOf(table.field(kAcquisitionIntervalField)));
+        roundedTo<std::int16_t>(valueOf(table.field(geninf::kAcquisitionInterval)));
     // Whatever else was typed around the digits of a write interval is ignored.
     settings.DiskWriteInterval =
-        roundedTo<std::int32_t>(valueOf(CleanNumber(table.field(kDiskWriteIntervalField))));
-    settings.GraphPrintInterval = graphPrintSeconds(valueOf(table.field(kGraphPrintIntervalField)));
-    settings.GraphPrintAction = table.field(kGraphPrintActionField);
-    settings.ResultsKey = table.field(kResultsKeyField);
-    settings.ControlKey = table.field(kControlKeyField);
-    settings.StatusText = table.field(kStatusTextField);
+        roundedTo<std::int32_t>(valueOf(CleanNumber(table.field(geninf::kDiskWriteInterval))));
+    settings.GraphPrintInterval =
+        graphPrintSeconds(valueOf(table.field(geninf::kGraphPrintInterval)));
+    settings.GraphPrintAction = table.field(geninf::kGraphPrintAction);
+    settings.ResultsKey = table.field(geninf::kResultsKey);
+    settings.ControlKey = table.field(geninf::kControlKey);
+    settings.StatusText = table.field(geninf::kStatusText);
 }
 
 // Monitoring needs a cycle of at least a second and at least two cycles
@@ -141,21 +127,21 @@ void applyIntervalRules(Table& table, GeneralSettings& settings) {
     if (settings.AcquisitionInterval < 1) {
         settings.AcquisitionInterval = kDefaultAcquisitionInterval;
         settings.DiskWriteInterval = kDefaultDiskWriteInterval;
-        table.texts[kAcquisitionIntervalField] = std::to_string(kDefaultAcquisitionInterval);
-        table.correct(kDiskWriteIntervalField, std::to_string(kDefaultDiskWriteInterval));
+        table.texts[geninf::kAcquisitionInterval] = std::to_string(kDefaultAcquisitionInterval);
+        table.correct(geninf::kDiskWriteInterval, std::to_string(kDefaultDiskWriteInterval));
         table.report(driv(45) + driv(60));
     }
     const std::int32_t leastWrite = 2 * static_cast<std::int32_t>(settings.AcquisitionInterval);
     if (settings.DiskWriteInterval < leastWrite) {
         settings.DiskWriteInterval = leastWrite;
-        table.correct(kDiskWriteIntervalField, std::to_string(leastWrite));
+        table.correct(geninf::kDiskWriteInterval, std::to_string(leastWrite));
         table.report(driv(46) + std::to_string(leastWrite));
     }
     if (settings.GraphPrintInterval < settings.DiskWriteInterval) {
         const auto minutes = roundedTo<std::int32_t>(
             static_cast<double>(settings.DiskWriteInterval) / kSecondsPerMinute + 1);
         settings.GraphPrintInterval = graphPrintSeconds(minutes);
-        table.correct(kGraphPrintIntervalField, std::to_string(minutes));
+        table.correct(geninf::kGraphPrintInterval, std::to_string(minutes));
         table.report(driv(47));
     }
 }
@@ -315,9 +301,9 @@ void makeDataDir(ConfigParts& system) {
 void readDirectories(Table& table, GeneralSettings& settings) {
     GlobalState& global = table.system.global;
     global.DataDir =
-        rootedDirectory(checkDirectoryField(table, kDataDirField)) + global.TestDigit + "\\";
-    settings.ScreenDir = asDirectory(checkDirectoryField(table, kScreenDirField));
-    settings.GraphicsDir = asDirectory(checkDirectoryField(table, kGraphicsDirField));
+        rootedDirectory(checkDirectoryField(table, geninf::kDataDir)) + global.TestDigit + "\\";
+    settings.ScreenDir = asDirectory(checkDirectoryField(table, geninf::kScreenDir));
+    settings.GraphicsDir = asDirectory(checkDirectoryField(table, geninf::kGraphicsDir));
     makeDataDir(table.system);
 }
 
@@ -356,7 +342,7 @@ void LoadGeneralInformation(ConfigParts& system) {
     if (global.ReplyFlag == "Y") {
         return;
     }
-    table.texts.resize(kLastField + 1);
+    table.texts.resize(geninf::kStatusText + 1);  // the last field of the form
 
     GeneralSettings& settings = system.settings;
     readCardTable(table, settings);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <span>
@@ -292,9 +293,11 @@ struct RawSource {
     std::vector<SourceLine> map;
     int fieldsLine = 0;
     std::vector<FieldLine> fields;
+    int namesLine = 0;
+    std::vector<std::pair<int, std::vector<std::string_view>>> names;  // line, words
 };
 
-enum class Block { None, Art, Map, Fields };
+enum class Block { None, Art, Map, Fields, Names };
 
 class SourceReader;
 
@@ -324,6 +327,7 @@ class SourceReader {
     void legend(int line, std::span<const std::string_view> arguments);
     void map(int line, std::span<const std::string_view> arguments);
     void fields(int line, std::span<const std::string_view> arguments);
+    void names(int line, std::span<const std::string_view> arguments);
 
   private:
     void keywordLine(const SourceLine& line);
@@ -351,6 +355,7 @@ constexpr Keyword kKeywords[] = {
     {"legend", &SourceReader::legend, -1, false, true, true},
     {"map", &SourceReader::map, 0, false, true, false},
     {"fields", &SourceReader::fields, 0, true, false, false},
+    {"names", &SourceReader::names, 0, true, false, false},
 };
 
 constexpr std::string_view kBlockEnd = "end";
@@ -372,12 +377,18 @@ RawSource SourceReader::read(std::span<const SourceLine> lines) {
             artLine(line);
         } else if (block_ == Block::Map) {
             raw_.map.push_back(line);
-        } else if (!IsSkippable(line.text)) {
-            block_ == Block::Fields ? fieldLine(line) : keywordLine(line);
+        } else if (IsSkippable(line.text)) {
+            continue;
+        } else if (block_ == Block::Fields) {
+            fieldLine(line);
+        } else if (block_ == Block::Names) {
+            raw_.names.emplace_back(line.number, Words(line.text));
+        } else {
+            keywordLine(line);
         }
     }
     if (block_ != Block::None) {
-        constexpr std::string_view kBlockNames[] = {"", "art", "map", "fields"};
+        constexpr std::string_view kBlockNames[] = {"", "art", "map", "fields", "names"};
         diagnostics_.add(blockLine_, "`" + std::string(kBlockNames[static_cast<int>(block_)]) +
                                          "` is not closed by `end`");
     }
@@ -539,6 +550,13 @@ void SourceReader::map(int line, std::span<const std::string_view>) {
 void SourceReader::fields(int line, std::span<const std::string_view>) {
     raw_.fieldsLine = line;
     block_ = Block::Fields;
+    blockLine_ = line;
+}
+
+// no name choice choice ...: the names the code gives fields.
+void SourceReader::names(int line, std::span<const std::string_view>) {
+    raw_.namesLine = line;
+    block_ = Block::Names;
     blockLine_ = line;
 }
 
@@ -1031,6 +1049,45 @@ std::vector<Cell> Cells(const RawSource& raw, int width, const std::vector<std::
     return cells;
 }
 
+bool IsCodeName(std::string_view text) {
+    return !text.empty() && std::isupper(static_cast<unsigned char>(text.front())) &&
+           std::ranges::all_of(text,
+                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Each name stands for one field the form has, and no two are alike.
+std::vector<FieldName> FieldNames(const RawSource& raw, const FormDefinition& definition,
+                                  Diagnostics& diagnostics) {
+    std::vector<FieldName> names;
+    for (const auto& [line, words] : raw.names) {
+        const std::optional<long> field = words.empty() ? std::nullopt : ParseInteger(words[0]);
+        if (!field || *field < 1 || *field > definition.count()) {
+            diagnostics.add(line, "a names line starts with a field number of the form (1.." +
+                                      std::to_string(definition.count()) + ")");
+            continue;
+        }
+        if (words.size() < 2 || !IsCodeName(words[1])) {
+            diagnostics.add(line, "field " + std::to_string(*field) +
+                                      " needs a name of letters and digits, first a capital");
+            continue;
+        }
+        const bool taken = std::ranges::any_of(names, [&](const FieldName& given) {
+            return given.field == *field || given.name == words[1];
+        });
+        if (taken) {
+            diagnostics.add(line, "field " + std::to_string(*field) + " or the name " +
+                                      Quoted(words[1]) + " is named twice");
+            continue;
+        }
+        FieldName name{static_cast<int>(*field), std::string(words[1]), {}};
+        for (std::size_t i = 2; i < words.size() && !IsCommentStart(words[i]); ++i) {
+            name.choices.emplace_back(words[i]);
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 std::optional<FormSource> Assemble(const RawSource& raw, Diagnostics& diagnostics) {
     if (raw.artLine == 0 || raw.art.empty()) {
         diagnostics.add(raw.artLine != 0 ? raw.artLine : raw.nameLine,
@@ -1044,8 +1101,12 @@ std::optional<FormSource> Assemble(const RawSource& raw, Diagnostics& diagnostic
     const bool placed = CheckPlace(raw, width, diagnostics);
     const auto colours = Colours(raw, width, diagnostics);
     std::optional<FormDefinition> definition;
+    std::vector<FieldName> names;
     if (raw.kind == SourceKind::Form && placed) {
         definition = BuildDefinition(raw, diagnostics);
+        if (definition) {
+            names = FieldNames(raw, *definition, diagnostics);
+        }
     }
     if (!diagnostics.empty() || !colours) {
         return std::nullopt;
@@ -1062,6 +1123,7 @@ std::optional<FormSource> Assemble(const RawSource& raw, Diagnostics& diagnostic
     source.file = raw.file;
     source.cells = Cells(raw, width, *colours);
     source.definition = definition.value_or(FormDefinition{});
+    source.names = std::move(names);
     return source;
 }
 

@@ -20,6 +20,13 @@ inline constexpr int kSourceNameLength = 8;
 
 // A compiled source: its picture as a rectangle of cells (row by row, the
 // fields' `_` runs blank in their map colour) and, for a form, its definition.
+// A field the code names, and the choices it offers when it has a fixed set.
+struct FieldName {
+    int field = 0;
+    std::string name;                  // a C++ name, e.g. "AcquisitionInterval"
+    std::vector<std::string> choices;  // e.g. "Das-8", "Ctm-05", ...
+};
+
 struct FormSource {
     std::string name;  // upper case
     SourceKind kind = SourceKind::Form;
@@ -32,6 +39,9 @@ struct FormSource {
     std::string file;           // a separate form file instead of a "Forms.Fr" section
     std::vector<Cell> cells;
     FormDefinition definition;
+    // The `names` block: what the generated header of the form calls its
+    // fields, in the order the source gives them.
+    std::vector<FieldName> names;
 
     int bottom() const { return top + height - 1; }
     int right() const { return left + width - 1; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ inline std::string TextOf(const std::vector<std::string>& texts, int field) {
 
 inline bool OneOf(std::string_view text, std::initializer_list<std::string_view> allowed) {
     return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
+}
+// One of a field's choices as its form source lists them.
+inline bool OneOf(std::string_view text, std::span<const std::string_view> choices) {
+    return std::find(choices.begin(), choices.end(), text) != choices.end();
 }
 
 // No message when the text is accepted, otherwise this one.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "config/general_information.h"
 #include "forms/check_helpers.h"
 #include "forms/control_checks.h"
 #include "forms/text_checks.h"
@@ -119,10 +120,6 @@ Message transferDirectory(const std::string& given) {
         start = end + 1;
     }
     return {};
-}
-
-bool isBaseAddressField(int field) {
-    return field >= 3 && field <= 30 && (field - 1) % 6 >= 2;
 }
 
 }  // namespace
@@ -296,12 +293,12 @@ Message CheckResultsField(int field, const Texts& texts) {
 }
 
 Message CheckGeneralInformationField(int field, const Texts& texts) {
+    namespace geninf = fields::geninf;
     const std::string text = TextOf(texts, field);
-    if (field <= 25 && (field - 1) % 6 == 0) {
-        return RefuseUnless(OneOf(text, {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"}),
-                            formEdit(36));
+    if (IsCardTypeField(field)) {
+        return RefuseUnless(OneOf(text, geninf::kRow1TypeChoices), formEdit(36));
     }
-    if (isBaseAddressField(field)) {
+    if (IsBaseAddressField(field)) {
         if (text.empty()) {
             return {};
         }
@@ -309,18 +306,21 @@ Message CheckGeneralInformationField(int field, const Texts& texts) {
         if (address < 256 || address > 1020) {
             return formEdit(37);
         }
-        for (int other = 1; other <= 30; ++other) {
+        for (int other = CardTypeField(1); other <= CardBaseField(kCardRows, 4); ++other) {
             if (other != field && TextOf(texts, other) == text && DigitsToLong(text) != 0) {
                 return formEdit(38);
             }
         }
         return {};
     }
-    if (field == 34) {
-        return RefuseUnless(OneOf(text, {"P", "S", "B", "N"}), formEdit(39));
+    if (field == geninf::kGraphPrintAction) {
+        return RefuseUnless(OneOf(text, geninf::kGraphPrintActionChoices), formEdit(39));
     }
-    if (field == 35 || field == 36) {
-        return RefuseUnless(OneOf(text, {"Y", "N"}), formEdit(40));
+    if (field == geninf::kResultsKey) {
+        return RefuseUnless(OneOf(text, geninf::kResultsKeyChoices), formEdit(40));
+    }
+    if (field == geninf::kControlKey) {
+        return RefuseUnless(OneOf(text, geninf::kControlKeyChoices), formEdit(40));
     }
     return {};
 }

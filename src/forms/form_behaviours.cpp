@@ -5,6 +5,7 @@
 
 #include "calc/resultants.h"
 #include "config/config_store.h"
+#include "config/general_information.h"
 #include "config/point_parameters.h"
 #include "config/point_records.h"
 #include "forms/control_checks.h"
@@ -18,22 +19,12 @@ namespace vtx {
 
 namespace {
 
-// General Information: five rows of a card type and its cards (fields 1, 7,
-// .., 25 the types), and the sub-forms of the card counts.
-constexpr int kLastTypeField = 25;
-constexpr int kRowFields = 6;
-const std::vector<std::string> kCardTypeChoices = {"Das-8", "Ctm-05", "Pio", "MetraBus", "None"};
-
 std::string formEdit(int number) {
     return MessageText(MessageModule::Formedit, number);
 }
 
 std::string& textOf(FormSession& session, int field) {
     return session.texts[static_cast<std::size_t>(field)];
-}
-
-bool isTypeField(int field) {
-    return field <= kLastTypeField && (field - 1) % kRowFields == 0;
 }
 
 // A sub-form opens over the form: the field's help goes first.
@@ -45,12 +36,13 @@ void closeHelp(FormSession& session) {
 
 // A card type may stand in one row only; a row of "None" has no cards.
 bool generalInformationRow(FormSession& session, int field) {
-    if (!isTypeField(field)) {
+    if (!IsCardTypeField(field)) {
         return false;
     }
     const std::string type = TrimBoth(textOf(session, field));
-    for (int row = 1; row <= kLastTypeField; row += kRowFields) {
-        if (row != field && type != "None" && TrimBoth(textOf(session, row)) == type) {
+    for (int row = 1; row <= kCardRows; ++row) {
+        const int other = CardTypeField(row);
+        if (other != field && type != "None" && TrimBoth(textOf(session, other)) == type) {
             ShowMessage(session.system, formEdit(33) + type + formEdit(34), message_kind::kNotice);
             textOf(session, field) = session.loaded[static_cast<std::size_t>(field)];
             session.editor.ShowFields(field, field);
@@ -58,20 +50,23 @@ bool generalInformationRow(FormSession& session, int field) {
         }
     }
     if (type == "None") {
-        textOf(session, field + 1) = "0";
-        StoreField(field + 1, session.texts, session.form, session.texts[0]);
-        session.editor.ShowFields(field + 1, field + 1);
+        const int cards = CardCountField(CardTableRow(field));
+        textOf(session, cards) = "0";
+        StoreField(cards, session.texts, session.form, session.texts[0]);
+        session.editor.ShowFields(cards, cards);
     }
     return false;
 }
 
 std::vector<std::string> generalInformationChoices(FormSession&, int field) {
-    return isTypeField(field) ? kCardTypeChoices : std::vector<std::string>{};
+    const auto& types = fields::geninf::kRow1TypeChoices;
+    return IsCardTypeField(field) ? std::vector<std::string>(types.begin(), types.end())
+                                  : std::vector<std::string>{};
 }
 
 // Enter on a Das-8 row sets the EXP-16 cards, on a MetraBus row the boards.
 bool generalInformationEnter(FormSession& session, int field) {
-    if (!isTypeField(field)) {
+    if (!IsCardTypeField(field)) {
         return false;
     }
     const std::string type = TrimBoth(textOf(session, field));
@@ -86,8 +81,9 @@ bool generalInformationEnter(FormSession& session, int field) {
 
 // Whether a row of the table holds the type with at least one card.
 bool installs(FormSession& session, std::string_view type) {
-    for (int row = 1; row <= kLastTypeField; row += kRowFields) {
-        if (TrimBoth(textOf(session, row)) == type && DigitsToLong(textOf(session, row + 1)) > 0) {
+    for (int row = 1; row <= kCardRows; ++row) {
+        if (TrimBoth(textOf(session, CardTypeField(row))) == type &&
+            DigitsToLong(textOf(session, CardCountField(row))) > 0) {
             return true;
         }
     }

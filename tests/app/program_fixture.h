@@ -15,6 +15,7 @@
 #include "app/system.h"
 #include "calc/resultants.h"
 #include "config/config_store.h"
+#include "formats/fields/geninf.h"
 #include "platform/cp437.h"
 #include "platform/virtual_machine.h"
 #include "temp_directory.h"
@@ -43,8 +44,11 @@ class ProgramFixture : public ::testing::Test {
         CreateConfiguration(system, "C:\\Data.Dt" + system.global.TestDigit);
         FieldTexts texts;
         LoadSection(system, "GenInf", texts, "", "N");
-        const std::pair<int, const char*> fields[] = {{31, "20"},       {32, "60"}, {33, "1"},
-                                                      {37, "C:\\DATA"}, {38, "C:"}, {39, "C:"}};
+        namespace geninf = fields::geninf;
+        const std::pair<int, const char*> fields[] = {
+            {geninf::kAcquisitionInterval, "20"}, {geninf::kDiskWriteInterval, "60"},
+            {geninf::kGraphPrintInterval, "1"},   {geninf::kDataDir, "C:\\DATA"},
+            {geninf::kScreenDir, "C:"},           {geninf::kGraphicsDir, "C:"}};
         for (const auto& [field, text] : fields) {
             texts[static_cast<std::size_t>(field)] = text;
         }

@@ -185,6 +185,40 @@ TEST(FormSource, RefusesFaultySources) {
     }
 }
 
+// The names block gives the code a name (and the choices) of a field; the
+// form compiler writes them into the form's header.
+TEST(FormSource, NamesFieldsForTheCode) {
+    const std::string twoFields = "  1 1 5 - - - - - - - \"\"\n  2 1 3 - - - - - - - \"\"\n";
+    const SourceParse parse =
+        ParseFormSource(Form(" _____ ___\n", twoFields) +
+                            "names\n# no name choices\n  2 Kind Das-8 Pio  # row\n  1 Title\nend\n",
+                        "test.form");
+    ASSERT_TRUE(parse.source) << Joined(parse.errors);
+    ASSERT_EQ(parse.source->names.size(), 2u);
+    EXPECT_EQ(parse.source->names[0].field, 2);
+    EXPECT_EQ(parse.source->names[0].name, "Kind");
+    EXPECT_EQ(parse.source->names[0].choices, (std::vector<std::string>{"Das-8", "Pio"}));
+    EXPECT_EQ(parse.source->names[1].name, "Title");
+    EXPECT_TRUE(parse.source->names[1].choices.empty());
+
+    const struct {
+        std::string names;
+        std::string message;
+    } faults[] = {
+        {"  3 Extra\n", "a names line starts with a field number of the form (1..2)"},
+        {"  1 title\n", "field 1 needs a name of letters and digits, first a capital"},
+        {"  1 Ti-tle\n", "field 1 needs a name of letters and digits, first a capital"},
+        {"  1 Title\n  2 Title\n", "field 2 or the name \"Title\" is named twice"},
+    };
+    for (const auto& fault : faults) {
+        const SourceParse bad = ParseFormSource(
+            Form(" _____ ___\n", twoFields) + "names\n" + fault.names + "end\n", "test.form");
+        EXPECT_FALSE(bad.source) << fault.names;
+        EXPECT_NE(Joined(bad.errors).find(fault.message), std::string::npos)
+            << fault.names << ": " << Joined(bad.errors);
+    }
+}
+
 TEST(FormSource, ReportsEveryFaultOfASource) {
     const SourceParse parse = ParseFormSource(
         Form(" _____ ___\n", "  1 3 4 - - - - - - - \"\"\n  2 1 2 - - - - - - - \"\"\n"),

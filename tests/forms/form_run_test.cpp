@@ -3,11 +3,14 @@
 #include "app/program_end.h"
 #include "app/program_fixture.h"
 #include "config/config_store.h"
+#include "formats/fields/geninf.h"
 #include "support/keys.h"
 #include "support/strings.h"
 
 namespace vtx {
 namespace {
+
+namespace geninf = fields::geninf;
 
 const std::string kEnter(1, key::kEnter);
 const std::string kEsc(1, key::kEsc);
@@ -21,7 +24,7 @@ const std::string kAltS = key::extended(static_cast<unsigned char>(key::altLette
 // Setup, Input, General Setup, then field 31 (acquisition interval).
 std::vector<std::string> toAcquisitionInterval() {
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn};
-    for (int field = 40; field > 31; --field) {
+    for (int field = geninf::kStatusText; field > geninf::kAcquisitionInterval; --field) {
         keys.push_back(kShiftTab);
     }
     return keys;
@@ -65,12 +68,12 @@ TEST_F(FormRunTest, AnAcceptedGeneralSetupIsWrittenAndShownAgainAfterARestart) {
     std::vector<std::string> keys = toAcquisitionInterval();
     keys.insert(keys.end(), {"3", "0", kTab, kCtrlEnter, ""});
     run(keys);
-    EXPECT_EQ(storedField(31), "30");
+    EXPECT_EQ(storedField(geninf::kAcquisitionInterval), "30");
 
     std::vector<std::string> again = toAcquisitionInterval();
     again.push_back("");
     const TextScreen shown = run(again);
-    const FieldDescriptor field = descriptor(31);
+    const FieldDescriptor field = descriptor(geninf::kAcquisitionInterval);
     EXPECT_EQ(TrimBoth(rowText(shown, field.row, field.firstColumn).substr(0, 5)), "30");
     EXPECT_EQ(rowText(shown, 25).find("<Ctrl+Enter=Accept> <ESC=Reject>"), 27u);
 }
@@ -79,7 +82,7 @@ TEST_F(FormRunTest, ARejectedFormLeavesTheRecordAsItWas) {
     std::vector<std::string> keys = toAcquisitionInterval();
     keys.insert(keys.end(), {"4", "5", kTab, kEsc, ""});
     run(keys);
-    EXPECT_EQ(storedField(31), "20");
+    EXPECT_EQ(storedField(geninf::kAcquisitionInterval), "20");
 }
 
 TEST_F(FormRunTest, EscWhileAFieldIsRefusedDoesNotLeaveTheForm) {
@@ -87,7 +90,7 @@ TEST_F(FormRunTest, EscWhileAFieldIsRefusedDoesNotLeaveTheForm) {
     keys.insert(keys.end(), {"9", "9", "9", "9", "9", kTab, kEsc, ""});
     const TextScreen shown = run(keys);
     EXPECT_NE(rowText(shown, 25).find("<Ctrl+Enter=Accept> <ESC=Reject>"), std::string::npos);
-    EXPECT_EQ(storedField(31), "20");
+    EXPECT_EQ(storedField(geninf::kAcquisitionInterval), "20");
 }
 
 // Without a DAS-8 card no EXP-16 card can be read: setting the DAS-8 row to
@@ -100,9 +103,9 @@ TEST_F(FormRunTest, ADas8RowSetToNoneTakesTheExp16CardsWithIt) {
         system.global.ProgramDir = "C:\\";
         FieldTexts texts;
         LoadSection(system, "GenInf", texts, "", "Y");
-        texts[1] = "Das-8";
-        texts[2] = "1";
-        texts[3] = "768";
+        texts[geninf::kRow1Type] = "Das-8";
+        texts[geninf::kRow1Cards] = "1";
+        texts[geninf::kRow1Base1] = "768";
         WriteSection(system, "GenInf", 1, texts);
         LoadSection(system, "EpTotal", texts, "", "Y");
         texts[1] = "2";
@@ -119,7 +122,7 @@ TEST_F(FormRunTest, ADas8RowSetToNoneTakesTheExp16CardsWithIt) {
     ASSERT_EQ(exp16Count(), 2);
     // A letter opens field 1's list of card types, where N chooses None.
     run({kAltS, kDown, kEnter, kEnter, "n", "N", kCtrlEnter, ""});
-    EXPECT_EQ(TrimBoth(storedField(1)), "None");
+    EXPECT_EQ(TrimBoth(storedField(geninf::kRow1Type)), "None");
     EXPECT_EQ(exp16Count(), 0);
 }
 
@@ -175,7 +178,7 @@ TEST_F(FormRunTest, ASubFormWithoutItsScreenIsReportedAndNotRun) {
 TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
     // The first PgDn is refused ("n"), the second let through after "y".
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn, "n", kPgDn, "y"};
-    for (int field = 40; field > 31; --field) {
+    for (int field = geninf::kStatusText; field > geninf::kAcquisitionInterval; --field) {
         keys.push_back(kShiftTab);
     }
     keys.insert(keys.end(), {"5", kTab, kCtrlEnter, ""});
@@ -190,7 +193,8 @@ TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
     Machine machine = vm().machine();
     runProgram(machine, "/HM");
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(storedField(31), "5") << "after the switch-off editing goes on";
+    EXPECT_EQ(storedField(geninf::kAcquisitionInterval), "5")
+        << "after the switch-off editing goes on";
     EXPECT_FALSE(vm().screen.cell(25, 9).attr == 0x47) << "monitoring is off";
 }
 
