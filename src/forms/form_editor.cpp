@@ -240,10 +240,10 @@ void FormEditor::moveCursor(int step) {
         return;
     }
     if (position < 1) {
+        // Only fixed positions lie before the cursor: it is on the first
+        // position the operator can type into, and stays there on field 1.
         if (state.current > 1) {
             goToField(state.current - 1);
-        } else {
-            cursor_ = 1;
         }
         return;
     }
@@ -314,20 +314,7 @@ void FormEditor::typeCharacter(char ch) {
         return;
     }
     if (type == field_type::kLetterPair) {
-        const FieldDescriptor& descriptor = field(state.current);
-        const char first = descriptor.letters.size() > 0 ? descriptor.letters[0] : ' ';
-        const char second = descriptor.letters.size() > 2 ? descriptor.letters[2] : ' ';
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        char chosen = 0;
-        if (ch == ' ') {
-            chosen = shown.front() == first ? second : first;
-        } else if (upper == first || upper == second) {
-            chosen = upper;
-        }
-        if (chosen != 0 && width > 0) {
-            shown[0] = chosen;
-            edited_ = true;
-        }
+        typeLetter(ch);
         return;
     }
     if (!accepts(ch) || width == 0) {
@@ -361,19 +348,49 @@ void FormEditor::typeCharacter(char ch) {
     moveCursor(1);
 }
 
-void FormEditor::backspace() {
-    if (cursor_ <= 1) {
+// The space bar turns one letter of the pair into the other and stays, so
+// that it can turn it back; typing a letter of the pair chooses it and moves
+// on like any typed character.
+void FormEditor::typeLetter(char ch) {
+    std::string& shown = text(state.current);
+    if (shown.empty()) {
         return;
     }
-    --cursor_;
-    if (fixed(cursor_)) {
+    const std::string& letters = field(state.current).letters;
+    const char first = letters.size() > 0 ? letters[0] : ' ';
+    const char second = letters.size() > 2 ? letters[2] : ' ';
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (ch == ' ') {
+        shown[0] = shown[0] == first ? second : first;
+    } else if (upper == first || upper == second) {
+        shown[0] = upper;
+    } else {
+        return;
+    }
+    edited_ = true;
+    ShowFields(state.current, state.current);
+    if (ch != ' ') {
+        moveCursor(1);
+    }
+}
+
+// Backspace steps back as Left does: over the fixed positions of a mask, and
+// from a field's first position to the previous field. It takes away the
+// character it lands on only when that is the one just before the cursor, so
+// a step over a date's dash or the card's bits of the control word takes
+// nothing.
+void FormEditor::backspace() {
+    const int editing = state.current;
+    const int before = cursor_ - 1;
+    moveCursor(-1);
+    if (state.current != editing || cursor_ != before) {
         return;
     }
     if (state.insert) {
         deleteAtCursor();
         return;
     }
-    text(state.current)[static_cast<std::size_t>(cursor_ - 1)] = ' ';
+    text(editing)[static_cast<std::size_t>(cursor_ - 1)] = ' ';
     edited_ = true;
 }
 

@@ -76,6 +76,7 @@ class FormEditor {
     bool accepts(char ch) const;
     void placeCursor();
     void typeCharacter(char ch);
+    void typeLetter(char ch);
     void backspace();
     void deleteAtCursor();
     void moveCursor(int step);

@@ -13,8 +13,12 @@ bool isDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
+// E marks the exponent of a single, D of a double; either may stand in any
+// number text.
+constexpr std::string_view kExponentLetters = "eEdD";
+
 bool isExponentLetter(char ch) {
-    return ch == 'e' || ch == 'E';
+    return kExponentLetters.find(ch) != std::string_view::npos;
 }
 
 int countOf(std::string_view text, char ch) {
@@ -74,8 +78,8 @@ int CheckNumberText(std::string_view text) {
             return 1;
         }
     }
-    const std::size_t exponentAt = text.find_first_of("eE");
-    const int letters = countOf(text, 'e') + countOf(text, 'E');
+    const std::size_t exponentAt = text.find_first_of(kExponentLetters);
+    const auto letters = std::count_if(text.begin(), text.end(), isExponentLetter);
     if (letters > 1 || exponentAt == 0) {
         return 2;
     }

@@ -7,8 +7,9 @@ namespace vtx {
 // The checks of typed texts that several forms share.
 
 // 0 for a valid number text; 1 a character other than digits, signs, "." and
-// E; 2 a misused E; 3 a misused decimal point; 4 plus sign; 5 minus sign; 6 an
-// exponent outside -35..35; -1 any other malformed text.
+// the exponent letters E and D; 2 a misused exponent letter; 3 a misused
+// decimal point; 4 plus sign; 5 minus sign; 6 an exponent outside -35..35; -1
+// any other malformed text.
 int CheckNumberText(std::string_view text);
 
 // The FORMEDIT message of a number-text code (49 .. 55).

@@ -13,6 +13,10 @@ const std::string kUp = key::extended(key::scan::kUp);
 const std::string kDown = key::extended(key::scan::kDown);
 const std::string kIns = key::extended(key::scan::kIns);
 const std::string kF1 = key::extended(key::scan::kF1);
+const std::string kLeft = key::extended(key::scan::kLeft);
+const std::string kBackspace(1, key::kBackspace);
+const std::string kEnter(1, key::kEnter);
+const std::string kTab(1, key::kTab);
 
 FieldDescriptor fieldAt(int row, int first, int width, int type) {
     FieldDescriptor descriptor;
@@ -216,6 +220,232 @@ TEST_F(NumberFieldTest, TypedNumbersAreStoredAndShownInTheFieldsPicture) {
         EXPECT_EQ(editor.fieldBad(), c.refused) << c.shown;
         EXPECT_EQ(texts_[1], c.shown);
         EXPECT_EQ(editor.state.current, c.refused ? 1 : 2);
+    }
+}
+
+std::vector<std::string> typed(std::string_view characters) {
+    std::vector<std::string> keys;
+    for (const char ch : characters) {
+        keys.emplace_back(1, ch);
+    }
+    return keys;
+}
+
+std::vector<std::string> repeated(const std::string& key, int times) {
+    return std::vector<std::string>(static_cast<std::size_t>(times), key);
+}
+
+std::vector<std::string> joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// One field of each kind on a card-interface form, whose control word is the
+// PIO mask: the card sets its bits 1 to 3 and 6.
+FormDefinition everyKindForm() {
+    FormDefinition form;
+    form.fields = {FieldDescriptor{},
+                   fieldAt(3, 20, 8, field_type::kBitPattern),
+                   fieldAt(4, 20, 6, field_type::kText),
+                   fieldAt(5, 20, 10, field_type::kSingle),
+                   fieldAt(6, 20, 10, field_type::kDate),
+                   fieldAt(7, 20, 1, field_type::kLetterPair),
+                   fieldAt(7, 30, 1, field_type::kLetterPair),
+                   fieldAt(8, 20, 6, field_type::kPickList),
+                   fieldAt(9, 20, 6, field_type::kScrolling),
+                   fieldAt(10, 20, 6, field_type::kText)};
+    form.fields[3].storageLength = 4;
+    form.fields[3].minimum = -1e30;
+    form.fields[3].maximum = 1e30;
+    form.fields[4].storageLength = 2;
+    form.fields[4].minimum = -1e9;
+    form.fields[4].maximum = 1e9;
+    form.fields[5].letters = "Y,N     ";
+    form.fields[6].letters = "E,L     ";
+    form.fields[8].storageLength = 10;
+    int position = 1;
+    for (int i = 1; i <= form.count(); ++i) {
+        FieldDescriptor& descriptor = form.fields[static_cast<std::size_t>(i)];
+        descriptor.position = position;
+        position += descriptor.storageLength;
+    }
+    return form;
+}
+
+// The editor on that form with the program's own field store; the pick list
+// of the list field chooses "Total".
+class FormEditorKeysTest : public testing::ProgramFixture {
+  protected:
+    FormEditorKeysTest() : machine_(vm().machine()), system_(machine_, "/NBP") {
+        hooks_.storeField = [this](int field) {
+            return StoreField(field, texts_, form_, texts_[0]);
+        };
+        hooks_.openPickList = [this](int field) {
+            texts_[static_cast<std::size_t>(field)] = "Total ";
+            editor_->ShowFields(field, field);
+        };
+    }
+
+    // A fresh form, the cursor taken to the field with Tab, then the keys.
+    FormEditor& edit(int field, const std::vector<std::string>& keys) {
+        texts_ = {"",  "xxx10x01", "abcdef", "12.5",       "12-25-1993",
+                  "Y", "E",        "Sum   ", "abcdefghij", "end   "};
+        texts_[0] = BlankRecord(form_);
+        for (int i = 1; i <= form_.count(); ++i) {
+            StoreField(i, texts_, form_, texts_[0]);
+        }
+        editor_ = std::make_unique<FormEditor>(system_, form_, texts_, "CdIf3", hooks_);
+        editor_->Begin();
+        editor_->ShowFields(1);
+        for (int i = 1; i < field; ++i) {
+            editor_->Step(kTab);
+        }
+        for (const std::string& key : keys) {
+            editor_->Step(key);
+        }
+        return *editor_;
+    }
+
+    std::string shownAt(int field) {
+        const FieldDescriptor& descriptor = form_.fields[static_cast<std::size_t>(field)];
+        return rowText(vm().screen, descriptor.row, descriptor.firstColumn)
+            .substr(0, static_cast<std::size_t>(descriptor.width()));
+    }
+
+    Machine machine_;
+    System system_;
+    FormDefinition form_ = everyKindForm();
+    FieldTexts texts_;
+    FormEditHooks hooks_;
+    std::unique_ptr<FormEditor> editor_;
+};
+
+TEST_F(FormEditorKeysTest, EachKindOfField) {
+    const struct {
+        const char* what;
+        int field;  // reached with Tab from field 1
+        std::vector<std::string> keys;
+        std::string text;  // the field's text afterwards
+        int current;       // where the cursor is then
+        int cursor;
+        std::string shown;  // the field's place on the screen
+    } cases[] = {
+        {"control word: typing starts on the first bit the operator sets",
+         1,
+         {"0"},
+         "xxx00x01",
+         1,
+         5,
+         "xxx00x01"},
+        {"control word: Backspace steps over the card's bit",
+         1,
+         {kRight, kRight, kBackspace, "1"},
+         "xxx11x01",
+         1,
+         7,
+         "xxx11x01"},
+        {"control word: Backspace on the first bit of field 1 stays there",
+         1,
+         {kBackspace, "0"},
+         "xxx00x01",
+         1,
+         5,
+         "xxx00x01"},
+        {"control word: Left on the first bit of field 1 stays there",
+         1,
+         {kLeft, "0"},
+         "xxx00x01",
+         1,
+         5,
+         "xxx00x01"},
+        {"control word: Backspace in insert mode steps over the card's bit",
+         1,
+         {kIns, kRight, kRight, kBackspace, "1"},
+         "xxx11x01",
+         1,
+         7,
+         "xxx11x01"},
+        {"text: typing replaces and moves on", 2, {"X"}, "Xbcdef", 2, 2, "Xbcdef"},
+        {"text: insert mode shifts the rest right", 2, {kIns, "X"}, "Xabcde", 2, 2, "Xabcde"},
+        {"text: Backspace blanks the character before the cursor",
+         2,
+         {kRight, kRight, kBackspace},
+         "a cdef",
+         2,
+         2,
+         "a cdef"},
+        {"text: Backspace in insert mode deletes it",
+         2,
+         {kIns, kRight, kRight, kBackspace},
+         "acdef ",
+         2,
+         2,
+         "acdef "},
+        {"text: Backspace on the first position goes to the previous field",
+         2,
+         {kBackspace},
+         "abcdef",
+         1,
+         4,
+         "abcdef"},
+        {"text: typing past the end moves on", 2, typed("123456"), "123456", 3, 1, "123456"},
+        {"number: a D exponent", 3, joined(typed("1D+10"), {kTab}), "1E+10     ", 4, 1,
+         "1E+10     "},
+        {"number: an E exponent", 3, joined(typed("1.5E+10"), {kTab}), "1.5E+10   ", 4, 1,
+         "1.5E+10   "},
+        {"number: Backspace on the first position goes to the previous field",
+         3,
+         {kBackspace},
+         "12.5      ",
+         2,
+         1,
+         "12.5      "},
+        {"date: Backspace steps over the dash",
+         4,
+         {kRight, kRight, kBackspace, "9"},
+         "19-25-1993",
+         4,
+         4,
+         "19-25-1993"},
+        {"date: Backspace in insert mode steps over the dash",
+         4,
+         {kIns, kRight, kRight, kBackspace, "9"},
+         "19-25-1993",
+         4,
+         4,
+         "19-25-1993"},
+        {"date: Backspace after the year's dash", 4, joined(repeated(kRight, 4), {kBackspace, "0"}),
+         "12-20-1993", 4, 7, "12-20-1993"},
+        {"date: Backspace on the first position goes to the previous field",
+         4,
+         {kBackspace},
+         "12-25-1993",
+         3,
+         1,
+         "12-25-1993"},
+        {"two letters: Space turns Y into N at once", 5, {" "}, "N", 5, 1, "N"},
+        {"two letters: Space again turns it back", 5, {" ", " "}, "Y", 5, 1, "Y"},
+        {"two letters: a typed letter chooses it and moves on", 5, {"n"}, "N", 6, 1, "N"},
+        {"two letters: a letter that is not one of them is ignored", 5, {"q"}, "Y", 5, 1, "Y"},
+        {"two letters: E and L", 6, {"l"}, "L", 7, 1, "L"},
+        {"two letters: Space turns E into L", 6, {" "}, "L", 6, 1, "L"},
+        {"list: a typed key opens the pick list", 7, {"x"}, "Total ", 7, 1, "Total "},
+        {"list: Enter opens it too", 7, {kEnter}, "Total ", 7, 1, "Total "},
+        {"list: Tab passes on", 7, {kTab}, "Sum   ", 8, 1, "Sum   "},
+        {"scrolling: the window follows the cursor", 8, repeated(kRight, 8), "abcdefghij", 8, 9,
+         "defghi"},
+        {"scrolling: typing past the end moves on", 8, typed("0123456789X"), "0123456789", 9, 2,
+         "012345"},
+        {"scrolling: Backspace in the scrolled window", 8,
+         joined(repeated(kRight, 8), {kBackspace}), "abcdefg ij", 8, 8, "defg i"},
+    };
+    for (const auto& c : cases) {
+        FormEditor& editor = edit(c.field, c.keys);
+        EXPECT_EQ(texts_[static_cast<std::size_t>(c.field)], c.text) << c.what;
+        EXPECT_EQ(editor.state.current, c.current) << c.what;
+        EXPECT_EQ(editor.cursor(), c.cursor) << c.what;
+        EXPECT_EQ(shownAt(c.field), c.shown) << c.what;
     }
 }
 
