@@ -1,9 +1,9 @@
 #include "forms/control_checks.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 
+#include "formats/field_codec.h"
 #include "forms/check_helpers.h"
 #include "forms/text_checks.h"
 #include "support/messages/message_table.h"
@@ -89,14 +89,20 @@ Message alarmKey(const std::string& text) {
                         kAlarmKey);
 }
 
+// A number text as the fields store it, D exponents included; 0 when it is
+// none.
+double valueOf(const std::string& text) {
+    return ParseNumber(text).value_or(0.0);
+}
+
 // Equal alarm values of zero (or blank) are how an entry has no alarm, so
 // they pass; any other equal pair, or a low value above the high one, is
 // refused.
 Message alarmValues(const Texts& texts, int high) {
     const std::string hi = TextOf(texts, high);
     const std::string lo = TextOf(texts, high + 1);
-    const double hiValue = std::atof(hi.c_str());
-    const double loValue = std::atof(lo.c_str());
+    const double hiValue = valueOf(hi);
+    const double loValue = valueOf(lo);
     if (hiValue == loValue) {
         return RefuseUnless(hiValue == 0.0, kAlarmsEqual);
     }
@@ -110,7 +116,7 @@ Message onOffPair(const Texts& texts, int on) {
     if (onText.empty() || offText.empty()) {
         return {};
     }
-    return RefuseUnless(std::atof(onText.c_str()) != std::atof(offText.c_str()), kOnEqualsOff);
+    return RefuseUnless(valueOf(onText) != valueOf(offText), kOnEqualsOff);
 }
 
 }  // namespace
@@ -180,7 +186,7 @@ Message CheckProportionalEntryField(int field, const Texts& texts, int acquisiti
         case 2:
             return RefuseUnless(OneOf(UCase(text), {"D", "R"}), kActionKey);
         case 3: {
-            const double bias = std::atof(text.c_str());
+            const double bias = valueOf(text);
             return RefuseUnless(CheckNumberText(text) == 0 && bias >= 0 && bias <= 100, kBias);
         }
         case 9:

@@ -50,6 +50,8 @@ TEST(ControlChecks, CellsOfTheControlFormsRefuseWhatTheEngineCannotUse) {
          "corrected. "},
         {"CtrOnOff", 12, entry({{12, "ALL"}}), none},
         {"CtrProp", 3, entry({{3, "101"}}), "Bias must be within 0-100%. "},
+        {"CtrProp", 3, entry({{3, "2D2"}}), "Bias must be within 0-100%. "},
+        {"CtrProp", 3, entry({{3, "5D1"}}), none},
         {"CtrProp", 9, entry({{9, "10"}}),
          "Interval must be greater than or equal to the Acquisition Interval. "},
         {"CtrProp", 9, entry({{9, "20"}}), none},
