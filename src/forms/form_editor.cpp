@@ -91,7 +91,26 @@ FormEditor::FormEditor(UiParts& system, const FormDefinition& form, std::vector<
       form_(form),
       texts_(texts),
       controlWordMask_(Left(checkSet, 5) == "CdIf3"),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+    for (int index = 1; index <= fieldCount(); ++index) {
+        tabOrder_.push_back(index);
+    }
+    std::ranges::stable_sort(tabOrder_, [this](int a, int b) {
+        return std::pair(field(a).row, field(a).firstColumn) <
+               std::pair(field(b).row, field(b).firstColumn);
+    });
+}
+
+int FormEditor::fieldAfter(int step) const {
+    const auto here = std::ranges::find(tabOrder_, state.current);
+    if (here == tabOrder_.end()) {
+        return 0;
+    }
+    const auto at = (here - tabOrder_.begin()) + step;
+    return at >= 0 && at < static_cast<long>(tabOrder_.size())
+               ? tabOrder_[static_cast<std::size_t>(at)]
+               : 0;
+}
 
 // A scrolling field is edited over its whole storage through a window as
 // wide as the field; every other field over its width.
@@ -234,16 +253,16 @@ void FormEditor::moveCursor(int step) {
         position += step;
     } while (position >= 1 && position <= width && fixed(position));
     if (position > width) {
-        if (state.current < fieldCount()) {
-            goToField(state.current + 1);
+        if (const int next = fieldAfter(1); next != 0) {
+            goToField(next);
         }
         return;
     }
     if (position < 1) {
         // Only fixed positions lie before the cursor: it is on the first
         // position the operator can type into, and stays there on field 1.
-        if (state.current > 1) {
-            goToField(state.current - 1);
+        if (const int previous = fieldAfter(-1); previous != 0) {
+            goToField(previous);
         }
         return;
     }
@@ -452,9 +471,12 @@ bool FormEditor::Step(const std::string& key) {
                 cursor_ = std::min(after, editLength(state.current));
                 break;
             }
-            case key::scan::kShiftTab:
-                goToField(state.current - 1);
+            case key::scan::kShiftTab: {
+                // At either end Tab still leaves the field, to store and check it.
+                const int previous = fieldAfter(-1);
+                goToField(previous != 0 ? previous : state.current);
                 break;
+            }
             case key::scan::kUp:
                 goToNearestField(-1);
                 break;
@@ -463,11 +485,15 @@ bool FormEditor::Step(const std::string& key) {
                 break;
             case key::scan::kCtrlHome:
             case key::scan::kPgUp:
-                goToField(1);
+                if (!tabOrder_.empty()) {
+                    goToField(tabOrder_.front());
+                }
                 break;
             case key::scan::kCtrlEnd:
             case key::scan::kPgDn:
-                goToField(fieldCount());
+                if (!tabOrder_.empty()) {
+                    goToField(tabOrder_.back());
+                }
                 break;
             case key::scan::kF1:
                 showHelp();
@@ -481,7 +507,8 @@ bool FormEditor::Step(const std::string& key) {
             if (code == key::kEnter && effectiveType(state.current) == field_type::kPickList) {
                 typeCharacter(' ');
             } else {
-                goToField(state.current + 1);
+                const int next = fieldAfter(1);
+                goToField(next != 0 ? next : state.current);
             }
         } else if (code == key::kBackspace) {
             backspace();

@@ -86,12 +86,19 @@ class FormEditor {
     void showHelp();
     void showRangeError();
     int fieldCount() const { return form_.count(); }
+    // The field `step` places from the current one in the order Tab visits
+    // them, or 0 past either end.
+    int fieldAfter(int step) const;
 
     UiParts& system_;
     const FormDefinition& form_;
     std::vector<std::string>& texts_;
     bool controlWordMask_;
     FormEditHooks hooks_;
+    // The fields in the order the operator reads the screen: by row, then by
+    // column. Tab and the moves past a field's end follow it; the field
+    // numbers, and so the records, stay as they are.
+    std::vector<int> tabOrder_;
     HelpBox help_;
     int cursor_ = 1;
     int scroll_ = 0;              // characters of a scrolling field left of its window

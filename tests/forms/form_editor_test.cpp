@@ -473,3 +473,48 @@ TEST(FormMasks, FixedPositionsOfTheMaskedTypes) {
 
 }  // namespace
 }  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// Tab visits a form's fields as the screen shows them, row by row and left to
+// right, whatever their numbers; the forms whose numbers run across the
+// screen are the ones where it shows.
+class TabOrderTest : public testing::ProgramFixture,
+                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TabOrderTest, TabVisitsTheFieldsInScreenOrder) {
+    Machine machine = vm().machine();
+    System system(machine, "/NBP");
+    system.global.ProgramDir = "C:\\";
+    const std::optional<FormDefinition> form = ReadFormDefinition(system, GetParam());
+    ASSERT_TRUE(form);
+    FieldTexts texts(static_cast<std::size_t>(form->count() + 1));
+    texts[0] = BlankRecord(*form);
+    UnpackRecord(texts[0], *form, texts, 1, 0, 19);
+    FormEditHooks hooks;
+    hooks.storeField = [](int) { return false; };
+    hooks.checkField = [](int) { return false; };
+    FormEditor editor(system, *form, texts, GetParam(), hooks);
+    editor.Begin();
+    editor.Step(key::extended(key::scan::kPgUp));
+    std::vector<int> visited = {editor.state.current};
+    for (int step = 1; step < form->count(); ++step) {
+        editor.Step(std::string(1, key::kTab));
+        visited.push_back(editor.state.current);
+    }
+    std::vector<int> byScreen = visited;
+    std::ranges::sort(byScreen, [&](int a, int b) {
+        const FieldDescriptor& first = form->fields[static_cast<std::size_t>(a)];
+        const FieldDescriptor& second = form->fields[static_cast<std::size_t>(b)];
+        return std::pair(first.row, first.firstColumn) < std::pair(second.row, second.firstColumn);
+    });
+    EXPECT_EQ(visited, byScreen);
+    std::ranges::sort(byScreen);
+    EXPECT_EQ(std::ranges::adjacent_find(byScreen), byScreen.end()) << "every field once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TabOrderTest, ::testing::Values("PtParam", "PrnPage", "GenInf"));
+
+}  // namespace
+}  // namespace vtx

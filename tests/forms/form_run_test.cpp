@@ -21,12 +21,15 @@ const std::string kPgDn = key::extended(key::scan::kPgDn);
 const std::string kShiftTab = key::extended(key::scan::kShiftTab);
 const std::string kAltS = key::extended(static_cast<unsigned char>(key::altLetterScanCode('S')));
 
-// Setup, Input, General Setup, then field 31 (acquisition interval).
+// Tab visits the fields as the screen shows them: up from the last one (the
+// graphics directory), through the three directories and the right and left
+// columns of the options and intervals.
+constexpr int kShiftTabsToAcquisitionInterval = 8;
+
+// Setup, Input, General Setup, then the acquisition interval.
 std::vector<std::string> toAcquisitionInterval() {
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn};
-    for (int field = geninf::kStatusText; field > geninf::kAcquisitionInterval; --field) {
-        keys.push_back(kShiftTab);
-    }
+    keys.insert(keys.end(), kShiftTabsToAcquisitionInterval, kShiftTab);
     return keys;
 }
 
@@ -178,9 +181,7 @@ TEST_F(FormRunTest, ASubFormWithoutItsScreenIsReportedAndNotRun) {
 TEST_F(FormRunTest, TheSetupFormsAskBeforeEditingWhileMonitoring) {
     // The first PgDn is refused ("n"), the second let through after "y".
     std::vector<std::string> keys = {kAltS, kDown, kEnter, kEnter, kPgDn, "n", kPgDn, "y"};
-    for (int field = geninf::kStatusText; field > geninf::kAcquisitionInterval; --field) {
-        keys.push_back(kShiftTab);
-    }
+    keys.insert(keys.end(), kShiftTabsToAcquisitionInterval, kShiftTab);
     keys.insert(keys.end(), {"5", kTab, kCtrlEnter, ""});
     freshMachine();
     std::vector<std::string> messages;
