@@ -1059,7 +1059,10 @@ bool IsCodeName(std::string_view text) {
 std::vector<FieldName> FieldNames(const RawSource& raw, const FormDefinition& definition,
                                   Diagnostics& diagnostics) {
     std::vector<FieldName> names;
-    for (const auto& [line, words] : raw.names) {
+    for (const auto& entry : raw.names) {
+        // Named, not bound, so that the lambda below may use them.
+        const int line = entry.first;
+        const std::vector<std::string_view>& words = entry.second;
         const std::optional<long> field = words.empty() ? std::nullopt : ParseInteger(words[0]);
         if (!field || *field < 1 || *field > definition.count()) {
             diagnostics.add(line, "a names line starts with a field number of the form (1.." +

@@ -33,6 +33,9 @@ namespace {
 constexpr int kPromptCentre = 44;
 constexpr std::uint8_t kPromptAttribute = 0x3E;
 constexpr std::string_view kPrompt = "<Ctrl+Enter=Accept> <ESC=Reject>";
+// Until the terminal has shown that Ctrl+Enter arrives as itself, Ctrl+J (the
+// same byte) accepts the form as well.
+constexpr std::string_view kPromptWithCtrlJ = "<Ctrl+Enter/J=Accept> <ESC=Reject>";
 
 std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
@@ -47,7 +50,8 @@ int currentCentury(const FormsParts& system) {
 void ShowFormPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
-    ShowStatusBand(screen, kPrompt, kPromptCentre, kPromptAttribute);
+    ShowStatusBand(screen, system.machine.keyboard.reportsCtrlEnter() ? kPrompt : kPromptWithCtrlJ,
+                   kPromptCentre, kPromptAttribute);
 }
 
 namespace {

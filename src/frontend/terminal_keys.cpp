@@ -177,7 +177,10 @@ Step characterKeyStep(std::size_t length, int code, Modifiers mods) {
         if (isLetter(code)) {
             return charStep(length, static_cast<char>(code & 0x1F));
         }
-        return code == key::kEnter ? charStep(length, key::kCtrlEnter) : dropped(length);
+        if (code != key::kEnter) {
+            return dropped(length);
+        }
+        return {length, KeyPress{std::string(1, key::kCtrlEnter), false, true}};
     }
     switch (code) {
         case key::kEsc:

@@ -12,6 +12,9 @@ namespace vtx {
 struct KeyPress {
     std::string text;
     bool alt = false;  // the terminal reported the key with Alt held
+    // Ctrl+Enter told apart from Ctrl+J, which sends the same byte: the
+    // terminal reported the key with its modifiers.
+    bool ctrlEnter = false;
     friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 

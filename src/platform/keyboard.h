@@ -26,6 +26,11 @@ class Keyboard {
     // -1 while an Alt key is held, as the BIOS shift flags tell it; 0 otherwise.
     virtual bool altDown() const { return false; }
 
+    // Whether Ctrl+Enter reaches the program as itself. A terminal sends the
+    // same byte for Ctrl+Enter and Ctrl+J until it has shown that it can tell
+    // them apart, so the accept key is named as Ctrl+J beside it until then.
+    virtual bool reportsCtrlEnter() const { return true; }
+
     // Puts key codes into the buffer as if typed; a NUL byte and the byte after
     // it make one extended key.
     void stuff(std::string_view codes);

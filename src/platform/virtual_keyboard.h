@@ -24,6 +24,8 @@ class VirtualKeyboard : public Keyboard {
     void setPollHook(PollHook hook) { hook_ = std::move(hook); }
     void setAltDown(bool down) { alt_ = down; }
     bool altDown() const override { return alt_; }
+    void setReportsCtrlEnter(bool reports) { ctrlEnter_ = reports; }
+    bool reportsCtrlEnter() const override { return ctrlEnter_; }
     long polls() const { return polls_; }
 
   protected:
@@ -34,6 +36,7 @@ class VirtualKeyboard : public Keyboard {
     std::deque<std::string> queue_;
     PollHook hook_;
     bool alt_ = false;
+    bool ctrlEnter_ = true;
     long polls_ = 0;
 };
 

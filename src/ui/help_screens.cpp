@@ -52,6 +52,27 @@ void waitForKeyOrButton(UiParts& system) {
     }
 }
 
+// Where Ctrl+Enter does not arrive as itself the key help names Ctrl+J for
+// accepting a form as well, in the same cells.
+constexpr std::string_view kAcceptLine = "Ctrl+Enter  Accept: save the form";
+constexpr std::string_view kAcceptLineWithCtrlJ = "Ctrl+Enter, Ctrl+J  Accept a form";
+
+void nameCtrlJ(TextScreen& screen) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+        std::string text;
+        for (int col = 1; col <= screen.columns(); ++col) {
+            text += static_cast<char>(screen.cell(row, col).ch);
+        }
+        const std::size_t at = text.find(kAcceptLine);
+        for (std::size_t i = 0; at != std::string::npos && i < kAcceptLineWithCtrlJ.size(); ++i) {
+            const int col = static_cast<int>(at + i) + 1;
+            Cell cell = screen.cell(row, col);
+            cell.ch = static_cast<std::uint8_t>(kAcceptLineWithCtrlJ[i]);
+            screen.setCell(row, col, cell);
+        }
+    }
+}
+
 // Shows a screen over the backdrop, waits, and puts the desktop back. Without
 // the program's screen library there is nothing to show and nothing to wait for.
 void showOverBackdrop(UiParts& system, std::string_view name, bool withInstallLine) {
@@ -67,6 +88,9 @@ void showOverBackdrop(UiParts& system, std::string_view name, bool withInstallLi
         return;
     }
     ShowLibraryScreen(system, libraryPath(system), name, colourFlag, LibraryOption::KeepMode);
+    if (!system.machine.keyboard.reportsCtrlEnter()) {
+        nameCtrlJ(screen);
+    }
     if (withInstallLine) {
         WriteAt(screen, installLine(system), 13, 34, kInstallAttribute);
     }

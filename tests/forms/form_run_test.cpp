@@ -81,6 +81,29 @@ TEST_F(FormRunTest, AnAcceptedGeneralSetupIsWrittenAndShownAgainAfterARestart) {
     EXPECT_EQ(rowText(shown, 25).find("<Ctrl+Enter=Accept> <ESC=Reject>"), 27u);
 }
 
+// A terminal that has not shown that it tells Ctrl+Enter from Ctrl+J gets the
+// accept key named both ways.
+TEST_F(FormRunTest, TheAcceptKeyIsNamedAsCtrlJWhereCtrlEnterMayNotArrive) {
+    for (const bool reports : {true, false}) {
+        freshMachine();
+        vm().keyboard.setReportsCtrlEnter(reports);
+        std::vector<std::string> keys = toAcquisitionInterval();
+        keys.push_back("");
+        TextScreen last;
+        const std::size_t count = keys.size();
+        feedKeys(std::move(keys), [&](std::size_t poll, const TextScreen& screen) {
+            if (poll + 1 == count) {
+                last = screen;
+            }
+        });
+        Machine machine = vm().machine();
+        runProgram(machine, "");
+        const std::string prompt =
+            reports ? "<Ctrl+Enter=Accept> <ESC=Reject>" : "<Ctrl+Enter/J=Accept> <ESC=Reject>";
+        EXPECT_NE(rowText(last, 25).find(prompt), std::string::npos) << rowText(last, 25);
+    }
+}
+
 TEST_F(FormRunTest, ARejectedFormLeavesTheRecordAsItWas) {
     std::vector<std::string> keys = toAcquisitionInterval();
     keys.insert(keys.end(), {"4", "5", kTab, kEsc, ""});

@@ -179,6 +179,20 @@ const std::vector<std::string> kDroppedSequences = {
     "\x1b[1;5",      // cut-off sequence, then idle
 };
 
+// Ctrl+J and a plain Ctrl+Enter send one byte; only a key reported with its
+// modifiers shows that the terminal tells Ctrl+Enter apart.
+TEST(TerminalKeys, OnlyAReportedCtrlEnterIsToldApartFromCtrlJ) {
+    const struct {
+        std::string_view bytes;
+        bool ctrlEnter;
+    } cases[] = {{"\n", false}, {"\x1b[13;5u", true}, {"\x1b[27;5;13~", true}, {"\r", false}};
+    for (const auto& c : cases) {
+        const std::vector<TerminalInput> inputs = decodeAll(c.bytes);
+        ASSERT_EQ(inputs.size(), 1u) << hex(c.bytes);
+        EXPECT_EQ(std::get<KeyPress>(inputs[0]).ctrlEnter, c.ctrlEnter) << hex(c.bytes);
+    }
+}
+
 TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
     for (const std::string& bytes : kDroppedSequences) {
         EXPECT_TRUE(decodeAll(bytes).empty()) << "bytes " << hex(bytes);

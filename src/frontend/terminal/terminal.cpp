@@ -244,6 +244,7 @@ void Terminal::apply(const TerminalInput& input) {
         return;
     }
     if (const auto* press = std::get_if<KeyPress>(&input)) {
+        ctrlEnterReported_ = ctrlEnterReported_ || press->ctrlEnter;
         keys_.push_back(*press);
     } else if (const auto* report = std::get_if<MouseReport>(&input)) {
         applyMouse(*report);

@@ -43,6 +43,7 @@ class Terminal : public Keyboard {
     void present();
 
     bool altDown() const override { return altDown_; }
+    bool reportsCtrlEnter() const override { return ctrlEnterReported_; }
 
   protected:
     std::string readKey(std::chrono::milliseconds timeout) override;
@@ -77,6 +78,7 @@ class Terminal : public Keyboard {
     bool keyboardProtocol_ = false;
     bool mouseChanged_ = false;
     bool altDown_ = false;
+    bool ctrlEnterReported_ = false;
 };
 
 }  // namespace vtx
