@@ -7,6 +7,7 @@
 #include "calc/evaluate.h"
 #include "calc/value_reference.h"
 #include "formats/field_codec.h"
+#include "formats/fields/resin.h"
 
 namespace vtx {
 
@@ -38,18 +39,19 @@ struct ResultantTables {
     EvaluatorState Evaluator;
 };
 
-// The field numbers of resultant k in the "ResIn" form.
+// The field numbers of resultant k in the "ResIn" form: each resultant's
+// three fields follow the first one's.
 namespace resultant_field {
-inline constexpr int kMessageInterval = 1;
-inline constexpr int kPeriod = 2;
+inline constexpr int kMessageInterval = fields::resin::kMessageInterval;
+inline constexpr int kPeriod = fields::resin::kPeriod;
 constexpr int Name(int k) {
-    return 3 * k;
+    return fields::resin::kName1 + 3 * (k - 1);
 }
 constexpr int Kind(int k) {
-    return 3 * k + 1;
+    return fields::resin::kKind1 + 3 * (k - 1);
 }
 constexpr int Equation(int k) {
-    return 3 * k + 2;
+    return fields::resin::kEquation1 + 3 * (k - 1);
 }
 }  // namespace resultant_field
 

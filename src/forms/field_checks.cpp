@@ -1,10 +1,15 @@
 #include "forms/field_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <initializer_list>
+#include <span>
 
 #include "config/general_information.h"
+#include "formats/fields/dasin.h"
+#include "formats/fields/expin.h"
+#include "formats/fields/pioin.h"
+#include "formats/fields/prnpage.h"
 #include "forms/check_helpers.h"
 #include "forms/control_checks.h"
 #include "forms/text_checks.h"
@@ -36,8 +41,8 @@ Message numberText(const Texts& texts, int field) {
     return RefuseUnless(code == 0, formEdit(NumberTextMessage(code)));
 }
 
-Message characterCode(const Texts& texts, int field,
-                      std::initializer_list<std::string_view> allowed, std::string_view hint) {
+Message characterCode(const Texts& texts, int field, std::span<const std::string_view> allowed,
+                      std::string_view hint) {
     return RefuseUnless(OneOf(TextOf(texts, field), allowed), formEdit(44) + std::string(hint));
 }
 
@@ -48,7 +53,7 @@ bool isCardField(int field, int first, int last) {
 // A changed control word sets the direction letter of every bit from its port's
 // direction position: "0" makes outputs, anything else inputs.
 void setPioDirections(Texts& texts) {
-    const std::string word = PadRight(TextOf(texts, 3), 8);
+    const std::string word = PadRight(TextOf(texts, fields::pioin::kControlWord), 8);
     const struct {
         int position;
         int first;
@@ -125,14 +130,15 @@ Message transferDirectory(const std::string& given) {
 }  // namespace
 
 Message CheckPrinterPageField(int field, const Texts& texts) {
+    namespace prnpage = fields::prnpage;
     const std::string text = UCase(TextOf(texts, field));
     switch (field) {
-        case 3:
-            return RefuseUnless(OneOf(text, {"C", "R", "VC"}), formEdit(41));
-        case 4:
-            return RefuseUnless(OneOf(text, {"E", "L"}), formEdit(42));
-        case 6:
-            return RefuseUnless(OneOf(text, {"L", "P"}), formEdit(43));
+        case prnpage::kFont:
+            return RefuseUnless(OneOf(text, prnpage::kFontChoices), formEdit(41));
+        case prnpage::kFamily:
+            return RefuseUnless(OneOf(text, prnpage::kFamilyChoices), formEdit(42));
+        case prnpage::kOrientation:
+            return RefuseUnless(OneOf(text, prnpage::kOrientationChoices), formEdit(43));
         default:
             return RefuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
                                 "Invalid Input.  Negative values are not permitted.");
@@ -143,25 +149,31 @@ Message CheckDas8CardField(int field, const Texts& texts) {
     if (isCardField(field, 3, 10) || isCardField(field, 12, 18) || field == 20 || field == 21) {
         return pointName(texts, field);
     }
-    if (field == 11) {
-        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
+    namespace dasin = fields::dasin;
+    if (field == dasin::kLogic) {
+        return characterCode(texts, field, dasin::kLogicChoices, " Use D-Direct or R-Reverse.  ");
     }
-    if (field == 19 || field == 22) {
-        return characterCode(texts, field, {"Y", "N", "y", "n"}, " Use Y or N.  ");
+    if (field == dasin::kDigitalRead) {
+        return characterCode(texts, field, dasin::kDigitalReadChoices, " Use Y or N.  ");
+    }
+    if (field == dasin::kCountersRead) {
+        return characterCode(texts, field, dasin::kCountersReadChoices, " Use Y or N.  ");
     }
     return {};
 }
 
 Message CheckExp16CardField(int field, const Texts& texts) {
-    if (field == 8) {
-        return RefuseUnless(OneOf(TextOf(texts, field), {"C", "c", "F", "f"}),
+    namespace expin = fields::expin;
+    if (field == expin::kTemperatureUnit) {
+        return RefuseUnless(OneOf(TextOf(texts, field), expin::kTemperatureUnitChoices),
                             formEdit(44) + formEdit(46));
     }
     return isCardField(field, 9, 24) ? pointName(texts, field) : Message{};
 }
 
 Message CheckPioCardField(int field, Texts& texts) {
-    if (field == 3) {
+    namespace pioin = fields::pioin;
+    if (field == pioin::kControlWord) {
         const std::string word = TextOf(texts, field);
         const bool valid = std::all_of(word.begin(), word.end(), [](char ch) {
             return ch == '1' || ch == '0' || ch == 'X' || ch == 'x';
@@ -172,8 +184,8 @@ Message CheckPioCardField(int field, Texts& texts) {
         setPioDirections(texts);
         return {};
     }
-    if (field == 4) {
-        return characterCode(texts, field, {"D", "R", "d", "r"}, " Use D-Direct or R-Reverse.  ");
+    if (field == pioin::kLogic) {
+        return characterCode(texts, field, pioin::kLogicChoices, " Use D-Direct or R-Reverse.  ");
     }
     return isCardField(field, 5, 28) ? pointName(texts, field) : Message{};
 }
@@ -186,9 +198,10 @@ Message CheckCtm05CardField(int field, const Texts& texts) {
 
 Message CheckMetraBusCardField(int field, const Texts& texts, bool outputs) {
     if (field >= 7 && field % 2 == 1) {
-        return outputs ? characterCode(texts, field, {"I", "V", "v", "-V", "-v"},
-                                       " Use I, V, v, -V or -v.  ")
-                       : characterCode(texts, field, {"T", "t", "V", "v"}, " Use T or V.  ");
+        static constexpr std::array<std::string_view, 5> kRanges = {"I", "V", "v", "-V", "-v"};
+        static constexpr std::array<std::string_view, 4> kInputs = {"T", "t", "V", "v"};
+        return outputs ? characterCode(texts, field, kRanges, " Use I, V, v, -V or -v.  ")
+                       : characterCode(texts, field, kInputs, " Use T or V.  ");
     }
     return field >= 6 && field % 2 == 0 ? pointName(texts, field) : Message{};
 }

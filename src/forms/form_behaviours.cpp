@@ -8,6 +8,11 @@
 #include "config/general_information.h"
 #include "config/point_parameters.h"
 #include "config/point_records.h"
+#include "formats/fields/expin.h"
+#include "formats/fields/mao8in.h"
+#include "formats/fields/mth20in.h"
+#include "formats/fields/resin.h"
+#include "formats/fields/transfer.h"
 #include "forms/control_checks.h"
 #include "forms/form_editor.h"
 #include "forms/form_run.h"
@@ -146,14 +151,11 @@ bool cardPointParameters(FormSession& session, int field) {
     return false;
 }
 
-std::vector<std::string> thermocoupleTypes(FormSession&, int field) {
-    return field == 7 ? std::vector<std::string>{"E", "J", "K", "R", "S", "T"}
-                      : std::vector<std::string>{};
-}
-
-std::vector<std::string> metraBusInterface(int field, int interfaceField) {
-    return field == interfaceField ? std::vector<std::string>{"Mdb-64", "Mid-64"}
-                                   : std::vector<std::string>{};
+// A field's list: the choices its form source gives it.
+template <int Field, const auto& Choices>
+std::vector<std::string> listOf(FormSession&, int field) {
+    return field == Field ? std::vector<std::string>(Choices.begin(), Choices.end())
+                          : std::vector<std::string>{};
 }
 
 void fillPointName(FormSession& session) {
@@ -201,9 +203,12 @@ bool resultantCell(FormSession& session, int field) {
     return TakeResultantCell(session.system, field, session.texts);
 }
 
-std::vector<std::string> resultantKeys(FormSession&, int field) {
-    return field >= 4 && field <= 49 && (field - 1) % 3 == 0
-               ? std::vector<std::string>{"I", "S", "A", "X", "N", "T", "R"}
+// Every resultant's kind takes the list of the first one's.
+std::vector<std::string> resultantKinds(FormSession&, int field) {
+    const auto& kinds = fields::resin::kKind1Choices;
+    return field >= resultant_field::Kind(1) && field <= resultant_field::Kind(16) &&
+                   (field - resultant_field::Kind(1)) % 3 == 0
+               ? std::vector<std::string>(kinds.begin(), kinds.end())
                : std::vector<std::string>{};
 }
 
@@ -223,12 +228,6 @@ void fillAllPoints(FormSession& session) {
     if (session.texts.size() > 1) {
         textOf(session, 1) = PadRight("All...", session.form.fields[1].width());
     }
-}
-
-std::vector<std::string> transferTypes(FormSession&, int field) {
-    return field == 1
-               ? std::vector<std::string>{"Das-8", "Exp-16", "Pio", "Ctm-05", "Therm-20", "Results"}
-               : std::vector<std::string>{};
 }
 
 // The checks, with the signature every row shares.
@@ -268,12 +267,14 @@ const std::array kBehaviours = {
                   .locked = true,
                   .check = plain<CheckDas8CardField>,
                   .enter = cardPointParameters},
-    FormBehaviour{.checkSet = "CdIf2",
-                  .perCard = true,
-                  .locked = true,
-                  .check = plain<CheckExp16CardField>,
-                  .choices = thermocoupleTypes,
-                  .enter = cardPointParameters},
+    FormBehaviour{
+        .checkSet = "CdIf2",
+        .perCard = true,
+        .locked = true,
+        .check = plain<CheckExp16CardField>,
+        .choices =
+            listOf<fields::expin::kThermocoupleType, fields::expin::kThermocoupleTypeChoices>,
+        .enter = cardPointParameters},
     FormBehaviour{.checkSet = "CdIf3",
                   .perCard = true,
                   .locked = true,
@@ -284,17 +285,18 @@ const std::array kBehaviours = {
                   .locked = true,
                   .check = plain<CheckCtm05CardField>,
                   .enter = cardPointParameters},
-    FormBehaviour{.checkSet = "CdIf5",
-                  .perCard = true,
-                  .locked = true,
-                  .check = metraBusCard<false>,
-                  .choices = [](FormSession&, int field) { return metraBusInterface(field, 3); },
-                  .enter = cardPointParameters},
+    FormBehaviour{
+        .checkSet = "CdIf5",
+        .perCard = true,
+        .locked = true,
+        .check = metraBusCard<false>,
+        .choices = listOf<fields::mth20in::kInterface, fields::mth20in::kInterfaceChoices>,
+        .enter = cardPointParameters},
     FormBehaviour{.checkSet = "CdIf6",
                   .perCard = true,
                   .locked = true,
                   .check = metraBusCard<true>,
-                  .choices = [](FormSession&, int field) { return metraBusInterface(field, 4); },
+                  .choices = listOf<fields::mao8in::kInterface, fields::mao8in::kInterfaceChoices>,
                   .enter = cardPointParameters},
     FormBehaviour{.checkSet = "PtParam",
                   .check = pointParameters<false>,
@@ -306,7 +308,7 @@ const std::array kBehaviours = {
     FormBehaviour{.checkSet = "RESCHK",
                   .check = plain<CheckResultsField>,
                   .cell = resultantCell,
-                  .choices = resultantKeys,
+                  .choices = resultantKinds,
                   .write = writeResultants},
     FormBehaviour{.checkSet = "PrnPage", .check = plain<CheckPrinterPageField>},
     FormBehaviour{.checkSet = "PtListIn", .fill = fillAllPoints},
@@ -316,10 +318,11 @@ const std::array kBehaviours = {
     FormBehaviour{.checkSet = "DtTmPrt", .check = plain<CheckPrintSettingsField>},
     FormBehaviour{.checkSet = "DtTmGph", .check = plain<CheckGraphSettingsField>},
     FormBehaviour{.checkSet = "DtTmGphI", .check = plain<CheckGraphSettingsSecondField>},
-    FormBehaviour{.checkSet = "TRANSFER",
-                  .rejectReply = "N",
-                  .check = plain<CheckTransferField>,
-                  .choices = transferTypes},
+    FormBehaviour{
+        .checkSet = "TRANSFER",
+        .rejectReply = "N",
+        .check = plain<CheckTransferField>,
+        .choices = listOf<fields::transfer::kCardType, fields::transfer::kCardTypeChoices>},
     FormBehaviour{.checkSet = "CtrEqu", .check = plain<CheckEquationEntryField>},
     FormBehaviour{.checkSet = "CtrEquD", .check = plain<CheckEquationEntryField>},
     FormBehaviour{.checkSet = "CtrOnOff", .check = plain<CheckOnOffEntryField>},
