@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/field_codec.h"
+#include "formats/fields/ptparam.h"
 
 namespace vtx {
 
@@ -52,18 +53,7 @@ struct PointParameters {
 };
 
 // The fields of the point-parameter form.
-namespace point_field {
-inline constexpr int kName = 1;
-inline constexpr int kConstant = 2;
-inline constexpr int kOperator = 3;
-inline constexpr int kUnits = 4;
-inline constexpr int kOffset = 5;
-inline constexpr int kRangeKey = 6;
-inline constexpr int kLowValue = 7;
-inline constexpr int kHighValue = 8;
-inline constexpr int kProcessingKey = 9;
-inline constexpr int kInterval = 10;
-}  // namespace point_field
+namespace point_field = fields::ptparam;
 
 // One slot's form field texts ([1..10] as the form numbers them) as its
 // parameter record. A constant or offset of 1E+38 or more in magnitude
