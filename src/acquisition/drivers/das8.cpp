@@ -33,6 +33,7 @@ inline constexpr std::uint8_t kLatchCounter1 = 0x40;  // counter 0's latch comma
 inline constexpr std::uint8_t kFullCount = 0xFF;      // both bytes: 65535
 
 inline constexpr int kChannels = 8;
+inline constexpr int kFullScale = 4095;  // the highest 12-bit reading
 inline constexpr int kCountSpan = 65536;
 inline constexpr float kCounterLimit = 1E+30F;
 inline constexpr double kVoltsPerStep = 409.6;  // 4096 steps over 10 V
@@ -82,8 +83,10 @@ Das8Result convert(CardPorts& ports, const Das8Settings& card, int channel) {
     }
     const int low = ports.in(das8_port::kLowByte);
     const int high = ports.in(das8_port::kHighByte);
-    // Bits 3..0 of the low byte are not part of the result.
-    return {high * 16 + (low >> 4), 0, das8_error::kNone};
+    // The twelve bits are the high byte and the top of the low one; the rest
+    // of the low byte rounds them, within the converter's span.
+    const int reading = RoundHalfEven(high * 16 + low / 16.0);
+    return {std::min(reading, kFullScale), 0, das8_error::kNone};
 }
 
 Das8Result readInputs(CardPorts& ports) {

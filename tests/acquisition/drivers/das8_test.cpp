@@ -99,9 +99,12 @@ TEST_F(Das8Test, ConversionBytesGiveTheTwelveBitReadingAndItsVolts) {
         {0x80, 0x00, 2048, 0.0F},
         {0x00, 0x00, 0, -5.0F},
         {0xFF, 0xF0, 4095, 4095 / 409.6F - 5.0F},
-        // The low nibble is not part of the result and must not round it up.
+        // The low nibble rounds, but never past the converter's span.
         {0xFF, 0xF8, 4095, 4095 / 409.6F - 5.0F},
         {0x12, 0x30, 0x123, 0x123 / 409.6F - 5.0F},
+        {0x12, 0x38, 292, 292 / 409.6F - 5.0F},
+        {0x12, 0x37, 291, 291 / 409.6F - 5.0F},
+        {0x12, 0x28, 290, 290 / 409.6F - 5.0F},
     };
     for (const auto& c : cases) {
         answer(0x00, c.low, c.high);
