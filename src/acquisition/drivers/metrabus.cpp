@@ -56,14 +56,14 @@ bool validBusAddress(int busAddress, int registers) {
     return busAddress >= 0 && busAddress + registers - 1 <= kHighestBusAddress;
 }
 
-// The one bounded wait on the busy bit: true once it reads clear.
-bool conversionFinished(CardPorts& ports) {
+// The one bounded wait on the busy bit. A board whose bit never clears is
+// read all the same: its echo says whether the channel was taken.
+void waitForConversion(CardPorts& ports) {
     for (int read = 1; read <= kMetraBusBusyReads; ++read) {
         if ((ports.in(metrabus_port::kStatus)&metrabus_status::kBusy) == 0) {
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 // True when this mismatch is the one to report: the counter restarts after it.
@@ -112,8 +112,7 @@ ChannelReading readChannel(PortBus& bus, const Mtherm20Settings& board, int inte
     if (result.error == metrabus_error::kRefused) {
         return {};
     }
-    // A conversion that never finished did not correlate with the channel either.
-    const bool mismatch = result.error == metrabus_error::kBusy || result.echo != channel;
+    const bool mismatch = result.echo != channel;
     const bool escaped = mismatch && reportDue(echoes.Mtherm20) &&
                          services.report(notCorrelatingText(channel), kMismatchKind);
     return {!escaped, result.error == metrabus_error::kNone, Mtherm20Reading(result.word)};
@@ -131,10 +130,7 @@ Mtherm20Result Mtherm20Register(PortBus& bus, int interfaceBase, int busAddress,
     CardPorts ports(bus, interfaceBase);
     ports.out(metrabus_port::kAddress, busAddress + mtherm20_register::kChannel);
     ports.out(metrabus_port::kData, channel + flag);
-    if (!conversionFinished(ports)) {
-        ports.out(metrabus_port::kAddress, kNoBoard);
-        return {0, 0, metrabus_error::kBusy};
-    }
+    waitForConversion(ports);
     const int echo = ports.in(metrabus_port::kData);
     ports.out(metrabus_port::kAddress, busAddress + mtherm20_register::kLowByte);
     const int low = ports.in(metrabus_port::kData);

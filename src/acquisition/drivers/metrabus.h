@@ -28,10 +28,9 @@ inline constexpr std::uint8_t kBusy = 0x80;
 namespace metrabus_error {
 inline constexpr int kNone = 0;
 inline constexpr int kRefused = 2;  // a base, bus address or channel that cannot be
-inline constexpr int kBusy = 6;     // the conversion did not finish
 }  // namespace metrabus_error
 
-// Status reads an MTHERM-20 conversion may take before it counts as failed.
+// Status reads an MTHERM-20 conversion is waited for; then the board is read.
 inline constexpr int kMetraBusBusyReads = 100;
 
 // Bus addresses an MTHERM-20 answers on from its own: channel select and

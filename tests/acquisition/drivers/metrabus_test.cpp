@@ -211,19 +211,22 @@ TEST_F(MetraBusTest, ChannelMismatchesCountTogetherApartFromTheOutputs) {
     EXPECT_EQ(reports, std::vector<std::string>{"MTherm-20 channel number 11 does not correlate."});
 }
 
-TEST_F(MetraBusTest, BusyThatNeverClearsKeepsTheValueAndCountsAsMismatch) {
+// After the bounded wait the board is read all the same: what it returns is
+// kept, and a matching echo is no mismatch.
+TEST_F(MetraBusTest, BusyThatNeverClearsStillReadsTheBoard) {
     busyPerConversion = 1000;
-    values.at(3).Full = 21.5F;
     for (int n = 1; n <= 11; ++n) {
         bus.clearLog();
+        processed.clear();
         pass(n);
+        ASSERT_EQ(processed.size(), 1U) << "cycle " << n;
     }
     const std::vector<Access>& log = bus.log();
-    ASSERT_EQ(log.size(), 2U + kMetraBusBusyReads + 1U);
-    EXPECT_EQ(log.back(), wrote(1, 0)) << "the board is deselected after the timeout";
-    EXPECT_TRUE(processed.empty());
-    EXPECT_EQ(values.at(3).Full, 21.5F);
-    EXPECT_EQ(reports.size(), 1U);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const Access& a) { return !a.write; }),
+              kMetraBusBusyReads + 3)
+        << "the status reads, then the echo and both bytes";
+    EXPECT_EQ(log.back(), wrote(1, 0)) << "the board is deselected after reading";
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(MetraBusTest, EscOnTheMismatchMessageEndsThePass) {
