@@ -46,6 +46,19 @@ double ArcCsc(double x) {
     return std::fabs(x) >= 1 ? std::asin(1 / x) : kNotANumber;
 }
 
+// ATN(x / SQR(1 - x*x)) has no value at x = +-1, where the inverse sine is
+// +-pi/2 (and the inverse cosine 0 or pi); there the exact ends stand in, as
+// the inverse secant's do. Outside -1..1 there is no value.
+double ArcSin(double x) {
+    if (std::fabs(x) == 1) {
+        return x * kHalfPi;
+    }
+    return std::atan(Divide(x, Sqr(1 - x * x)));
+}
+double ArcCos(double x) {
+    return std::fabs(x) > 1 ? kNotANumber : kHalfPi - ArcSin(x);
+}
+
 using Function = double (*)(double);
 
 constexpr std::array<Function, kFunctionCount> kFunctions{
@@ -55,8 +68,8 @@ constexpr std::array<Function, kFunctionCount> kFunctions{
     [](double x) { return Ln(Divide(Sqr(1 - x * x) + 1, x)); },
     [](double x) { return Ln(Divide(Sgn(x) * Sqr(x * x + 1) + 1, x)); },
     [](double x) { return Ln(Divide(x + 1, x - 1)) / 2; },
-    [](double x) { return std::atan(Divide(x, Sqr(1 - x * x))); },
-    [](double x) { return kHalfPi - std::atan(Divide(x, Sqr(1 - x * x))); },
+    ArcSin,
+    ArcCos,
     ArcSec,
     ArcCsc,
     [](double x) { return 2 * std::atan(1.0) - std::atan(x); },
