@@ -21,10 +21,12 @@ SymbolMatch FindValueSymbol(std::string_view text) {
 char CheckValueReference(std::string_view inner) {
     const auto opens = std::ranges::count(inner, '(');
     const auto closes = std::ranges::count(inner, ')');
-    if (opens > 1 || closes > 1 || opens != closes) {
+    if (opens > 1 || closes > 1) {
         return 'N';
     }
-    if (opens == 1 && inner.find(')') < inner.find('(')) {
+    // A closing parenthesis needs its opening one before it; an opening one
+    // may stand alone, the slot then running to the end of the reference.
+    if (closes == 1 && (opens == 0 || inner.find(')') < inner.find('('))) {
         return 'N';
     }
     return FindValueSymbol(inner).position == 1 ? 'Y' : 'N';
@@ -41,11 +43,10 @@ std::optional<ValueReference> ReadValueReference(std::string_view inner) {
     }
     const auto open = inner.find('(');
     const auto comma = inner.find(',', open == std::string_view::npos ? 0 : open);
-    const auto close = inner.find(')', comma == std::string_view::npos ? 0 : comma);
-    if (open == std::string_view::npos || comma == std::string_view::npos ||
-        close == std::string_view::npos) {
+    if (open == std::string_view::npos || comma == std::string_view::npos) {
         return reference;
     }
+    const auto close = std::min(inner.find(')', comma), inner.size());
     reference.card = static_cast<int>(DigitsToLong(inner.substr(open + 1, comma - open - 1)));
     reference.slot = static_cast<int>(DigitsToLong(inner.substr(comma + 1, close - comma - 1)));
     return reference;

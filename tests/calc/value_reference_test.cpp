@@ -11,7 +11,7 @@ namespace {
 TEST(CheckValueReference, PassesOnlyAReferenceThatStartsWithItsSymbol) {
     const std::vector<std::pair<std::string, char>> cases{
         {"DASVAL!(1,2)", 'Y'},  {"PIOIOINST!(2,16)", 'Y'}, {"TM&", 'Y'},
-        {"RESINS!(0,16)", 'Y'}, {"XDASVAL!(1,2)", 'N'},    {"DASVAL!(1,2", 'N'},
+        {"RESINS!(0,16)", 'Y'}, {"XDASVAL!(1,2)", 'N'},    {"DASVAL!(1,2", 'Y'},
         {"DASVAL!1,2)", 'N'},   {"DASVAL!)1,2(", 'N'},     {"DASVAL!((1,2))", 'N'},
         {"FOO(1,2)", 'N'},
     };
@@ -27,6 +27,10 @@ TEST(ReadValueReference, TakesSymbolCardAndSlot) {
     EXPECT_EQ(reference->card, 3);
     EXPECT_EQ(reference->slot, 20);
     EXPECT_EQ(ReadValueReference("TM&")->symbol, value_symbol::kElapsedTime);
+    const auto unclosed = ReadValueReference("DASVAL!(1,2");
+    ASSERT_TRUE(unclosed.has_value());
+    EXPECT_EQ(unclosed->card, 1);
+    EXPECT_EQ(unclosed->slot, 2) << "the slot runs to the end";
 }
 
 }  // namespace
