@@ -74,6 +74,7 @@ int cardCount(const std::string& text) {
 struct Table {
     ConfigParts& system;
     FieldTexts texts;
+    FormDefinition form;
 
     // Written at once, so that a correction is made and reported only once.
     void correct(int field, std::string text) {
@@ -82,6 +83,19 @@ struct Table {
     }
     void report(const std::string& message) { ShowMessage(system, message, message_kind::kNotice); }
     const std::string& field(int number) const { return texts[static_cast<std::size_t>(number)]; }
+    // A number of the field, no larger than the form lets it be: a file
+    // written by other means cannot carry an interval the program's sums
+    // would overflow on. Values below the limit are left to the interval
+    // rules, which correct them and say so.
+    double number(int field, const std::string& text) const {
+        const double value = valueOf(text);
+        const auto index = static_cast<std::size_t>(field);
+        if (index >= form.fields.size() ||
+            form.fields[index].minimum >= form.fields[index].maximum) {
+            return value;
+        }
+        return std::min(value, form.fields[index].maximum);
+    }
 };
 
 void readCardTable(const Table& table, GeneralSettings& settings) {
@@ -108,13 +122,13 @@ std::int32_t graphPrintSeconds(double minutes) {
 }
 
 void readIntervalsAndOptions(const Table& table, GeneralSettings& settings) {
-    settings.AcquisitionInterval =
-        roundedTo<std::int16_t>(valueOf(table.field(geninf::kAcquisitionInterval)));
+    settings.AcquisitionInterval = roundedTo<std::int16_t>(
+        table.number(geninf::kAcquisitionInterval, table.field(geninf::kAcquisitionInterval)));
     // Whatever else was typed around the digits of a write interval is ignored.
-    settings.DiskWriteInterval =
-        roundedTo<std::int32_t>(valueOf(CleanNumber(table.field(geninf::kDiskWriteInterval))));
-    settings.GraphPrintInterval =
-        graphPrintSeconds(valueOf(table.field(geninf::kGraphPrintInterval)));
+    settings.DiskWriteInterval = roundedTo<std::int32_t>(table.number(
+        geninf::kDiskWriteInterval, CleanNumber(table.field(geninf::kDiskWriteInterval))));
+    settings.GraphPrintInterval = graphPrintSeconds(
+        table.number(geninf::kGraphPrintInterval, table.field(geninf::kGraphPrintInterval)));
     settings.GraphPrintAction = table.field(geninf::kGraphPrintAction);
     settings.ResultsKey = table.field(geninf::kResultsKey);
     settings.ControlKey = table.field(geninf::kControlKey);
@@ -337,8 +351,9 @@ void LoadGeneralInformation(ConfigParts& system) {
     if (global.ReplyFlag == "Y") {
         global.ReplyFlag.clear();
     }
-    Table table{system, {}};
-    LoadSection(system, kSection, table.texts, "", kReadMode);
+    Table table{system, {}, {}};
+    table.form =
+        LoadSection(system, kSection, table.texts, "", kReadMode).value_or(FormDefinition{});
     if (global.ReplyFlag == "Y") {
         return;
     }

@@ -221,6 +221,15 @@ TEST_F(GeneralInformationTest, IntervalsAreCorrectedWrittenBackAndReported) {
     }
 }
 
+// A file written by other means may hold any number: loading holds it to the
+// form's limit, so that monitoring's sums of times cannot overflow.
+TEST_F(GeneralInformationTest, AnIntervalAboveTheFormsLimitIsHeldToIt) {
+    writeTable({{31, "20"}, {32, "60"}, {33, "9999999"}});
+    poke(32, EncodeNumber(field_type::kLong, 2147483647).value());
+    load();
+    EXPECT_EQ(settings().DiskWriteInterval, 99999999);
+}
+
 TEST_F(GeneralInformationTest, TheDataDirectoryFollowsTheDirectoryRules) {
     std::filesystem::create_directory(home() / "drive-d");
     vm().disk.mapDrive('D', home() / "drive-d");
