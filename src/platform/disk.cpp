@@ -436,7 +436,10 @@ std::optional<std::pair<char, std::string>> parseDriveLine(std::string_view line
 
 std::map<char, fs::path> readDriveTable(const fs::path& installDir) {
     const auto name = findEntry(installDir, std::string(kDriveTableName), false);
-    if (!name) {
+    // Only a regular file is read: a pipe or a device of that name would
+    // stall the start for ever.
+    std::error_code error;
+    if (!name || !fs::is_regular_file(installDir / *name, error)) {
         return {};
     }
     std::ifstream in(installDir / *name, std::ios::binary);

@@ -362,7 +362,9 @@ void Printers::configure(const fs::path& installDir) {
         printer.attach(nullptr);
     }
     const std::optional<fs::path> table = findInstallFile(installDir, kTableName);
-    if (!table) {
+    // Only a regular file is read: a pipe of that name would stall the start.
+    std::error_code error;
+    if (!table || !fs::is_regular_file(*table, error)) {
         port(kDefaultPort).attach(makeFileSink(installDir / kDefaultSpoolFile));
         return;
     }

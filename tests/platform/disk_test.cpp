@@ -124,6 +124,13 @@ TEST_F(DiskTest, ReadsTheDriveTableWhateverTheCaseOfItsName) {
     EXPECT_EQ(readThrough(disk, "D:\\HELLO.TXT"), "hi");
 }
 
+TEST_F(DiskTest, ADriveTableThatIsNoRegularFileIsPassedOver) {
+    ASSERT_EQ(::mkfifo((install_ / "Drives").c_str(), 0600), 0);
+    Disk disk(install_);  // would wait for a writer for ever
+    EXPECT_TRUE(disk.driveValid('C'));
+    EXPECT_FALSE(disk.driveValid('D'));
+}
+
 TEST_F(DiskTest, MissingDriveDirectoryIsNotReadyAndUnmappedLetterIsInvalid) {
     Disk disk(install_);
     disk.mapDrive('D', scratch_ / "missing");
