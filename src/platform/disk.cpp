@@ -571,6 +571,17 @@ bool Disk::close(int handle) {
     return succeed();
 }
 
+bool Disk::sync(int handle) {
+    const OpenFile* open = file(handle);
+    if (open == nullptr) {
+        return false;
+    }
+    if (::fdatasync(open->fd) != 0) {
+        return fail(faultFromErrno(errno));
+    }
+    return succeed();
+}
+
 std::int64_t Disk::read(int handle, void* into, std::size_t count) {
     const OpenFile* open = file(handle);
     if (open == nullptr) {

@@ -91,6 +91,9 @@ class Disk {
     int open(std::string_view dosPath, Access access);
     int create(std::string_view dosPath);  // creates or truncates, opens read/write
     bool close(int handle);
+    // Forces what was written to the file onto the medium (its data; the
+    // length too when it grew), so that a power loss after it keeps it.
+    bool sync(int handle);
     // Bytes moved; a short count is not a fault by itself (a full disk gives
     // one). -1 on a fault.
     std::int64_t read(int handle, void* into, std::size_t count);

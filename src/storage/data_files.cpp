@@ -61,7 +61,7 @@ std::int32_t writeDataRecord(StorageParts& system, const RecordLayout& layout, i
         if (length >= 0 &&
             files.WriteRecord(handle, next,
                               DataRecordText(stamp.Date, stamp.Time, contents.channels)) &&
-            files.WriteText(handle, std::string(1, kEndOfFile))) {
+            files.WriteText(handle, std::string(1, kEndOfFile)) && files.SyncFile(handle)) {
             record = next;
         }
     }

@@ -75,7 +75,7 @@ bool AppendIndexEntry(StorageParts& system, const RecordLayout& layout, int card
         length >= 0 &&
         files.WriteRecord(handle, entry,
                           IndexEntryText(stamp.Date, stamp.Time, stamp.FileCode, record)) &&
-        files.WriteText(handle, std::string(1, kEndOfFile));
+        files.WriteText(handle, std::string(1, kEndOfFile)) && files.SyncFile(handle);
     files.CloseFile(handle);
     return written;
 }

@@ -67,6 +67,10 @@ bool FileServices::CloseFile(int handle) {
     return disk_.close(handle) ? succeed() : failFromDisk();
 }
 
+bool FileServices::SyncFile(int handle) {
+    return disk_.sync(handle) ? succeed() : failFromDisk();
+}
+
 bool FileServices::WriteText(int handle, std::string_view text) {
     const std::int64_t written = disk_.write(handle, text.data(), text.size());
     if (written < 0) {

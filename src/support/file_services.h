@@ -31,6 +31,8 @@ class FileServices {
     // Creates the file, or truncates it to length 0, and closes it.
     bool CreateEmptyFile(std::string_view path);
     bool CloseFile(int handle);
+    // What was written to the file reaches the medium before this returns.
+    bool SyncFile(int handle);
 
     // Writes the bytes at the current position; a short write is number 61.
     bool WriteText(int handle, std::string_view text);
