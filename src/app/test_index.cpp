@@ -32,8 +32,24 @@ void makeCurrent(System& system, int test) {
 
 }  // namespace
 
+// The first test whose configuration file is there; 0 when none is.
+int firstConfiguredTest(System& system) {
+    for (int test = 1; test <= kTests; ++test) {
+        if (system.files.FileExists(configurationPath(system, test))) {
+            return test;
+        }
+    }
+    return 0;
+}
+
 void RebuildTestIndex(System& system) {
     FileServices& files = system.files;
+    // Without any configuration the run ends; the index, and the test names
+    // in it, stay as they were for the configuration brought back.
+    const int first = firstConfiguredTest(system);
+    if (first == 0) {
+        endWith(system, 5);
+    }
     const std::string path = indexPath(system);
     int handle = files.OpenFile(path);
     if (handle < 0) {
@@ -47,22 +63,14 @@ void RebuildTestIndex(System& system) {
     for (int record = 1; record <= kTests; ++record) {
         files.WriteRecord(handle, record, blank);
     }
-    for (int test = 1; test <= kTests; ++test) {
-        if (files.FileExists(configurationPath(system, test))) {
-            files.WriteRecord(handle, kCurrentTestRecord,
-                              PadRight(StrInt(test), kTestIndexRecordLength));
-            files.WriteRecord(handle, test, PadRight("Initial", kTestIndexRecordLength));
-            files.CloseFile(handle);
-            makeCurrent(system, test);
-            const std::string testList = system.global.ProgramDir + "TestNum";
-            if (files.FileExists(testList)) {
-                files.DeleteFile(testList);
-            }
-            return;
-        }
-    }
+    files.WriteRecord(handle, kCurrentTestRecord, PadRight(StrInt(first), kTestIndexRecordLength));
+    files.WriteRecord(handle, first, PadRight("Initial", kTestIndexRecordLength));
     files.CloseFile(handle);
-    endWith(system, 5);
+    makeCurrent(system, first);
+    const std::string testList = system.global.ProgramDir + "TestNum";
+    if (files.FileExists(testList)) {
+        files.DeleteFile(testList);
+    }
 }
 
 void SelectCurrentTest(System& system) {

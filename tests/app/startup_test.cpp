@@ -83,6 +83,21 @@ TEST_F(StartUpTest, AValidIndexIsLeftAsItIs) {
     EXPECT_EQ(readFile("DtName"), index);
 }
 
+// The run ends without touching the index: the test names are still there
+// when the configuration is brought back, and an empty directory is left empty.
+TEST_F(StartUpTest, WithoutAnyConfigurationTheIndexIsLeftAsItWas) {
+    const std::string index = testIndex({{1, "Boiler"}, {3, "Chiller"}}, 3);
+    writeFile("DtName", index);
+    removeFile("Data.Dt1");
+    runCollectingRow15("", {kEnter});
+    EXPECT_EQ(readFile("DtName"), index);
+
+    freshMachine();
+    removeFile("DtName");
+    runCollectingRow15("", {kEnter, kEnter});
+    EXPECT_FALSE(exists("DtName"));
+}
+
 TEST_F(StartUpTest, WithoutAnyConfigurationTheRunEndsAndHOLDSCRLogsIt) {
     removeFile("Data.Dt1");
     const auto rows = runCollectingRow15("/HOLDSCR", {kEnter});
