@@ -1,14 +1,9 @@
 // The vantrix executable: picks the frontend and the machine, then runs the
 // program on it.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,17 +32,10 @@ std::filesystem::path installDir(const vtx::CommandLine& line) {
 }
 
 int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home) {
-    std::ifstream file(line.script, std::ios::binary);
-    if (!file) {
-        std::cerr << "vantrix: cannot read the script " << line.script << "\n";
-        return kUsageStatus;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
     std::string error;
-    const std::optional<vtx::Script> script = vtx::parseScript(text.str(), error);
+    const std::optional<vtx::Script> script = vtx::loadScript(line.script, error);
     if (!script) {
-        std::cerr << "vantrix: " << line.script << ": " << error << "\n";
+        std::cerr << "vantrix: " << error << "\n";
         return kUsageStatus;
     }
     vtx::VirtualMachine vm(home);
@@ -118,6 +106,10 @@ int main(int argc, char** argv) {
     if (!line) {
         std::cerr << "vantrix: " << error << "\n" << vtx::usageText("vantrix");
         return kUsageStatus;
+    }
+    if (line->help) {
+        std::cout << vtx::usageText("vantrix");
+        return 0;
     }
     if (line->init) {
         return vtx::InitInstallation(*line->init, executableDir(), std::cout, std::cerr);

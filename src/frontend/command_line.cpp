@@ -45,6 +45,8 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
             line.bus = *bus;
         } else if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
         } else if (arg.starts_with("-")) {
             error = "unknown option " + std::string(arg);
             return std::nullopt;
@@ -54,6 +56,9 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
             }
             line.programSwitches += arg;
         }
+    }
+    if (line.help) {
+        return line;
     }
     if (line.init && args.size() != 2) {
         error = "--init DIR takes no other options";
@@ -83,6 +88,10 @@ std::string usageText(std::string_view programName) {
     text += programName;
     text +=
         " --init DIR\n"
+        "       ";
+    text += programName;
+    text +=
+        " --help\n"
         "  --home DIR        the installation (program) directory; default: the\n"
         "                    directory of this executable\n"
         "  --headless        run on the virtual machine, driven by a script\n"
@@ -93,7 +102,8 @@ std::string usageText(std::string_view programName) {
         "  /SWITCH           the program's own switches, e.g. /HO /B /NBP /HM /HC\n"
         "  --init DIR        lay down a new installation in DIR (the program files\n"
         "                    and one blank test \"Initial\") and end; DIR must not\n"
-        "                    hold a test yet\n";
+        "                    hold a test yet\n"
+        "  --help, -h        show this text and end\n";
     return text;
 }
 

@@ -20,9 +20,12 @@ struct CommandLine {
     std::string programSwitches;
     // `--init DIR`: lay down a new installation in DIR instead of running.
     std::optional<std::string> init;
+    // `--help` or `-h`: show the usage instead of running.
+    bool help = false;
 };
 
-// nullopt with an error text for an unknown option or a missing value.
+// nullopt with an error text for an unknown option or a missing value. A line
+// that asks for help needs no other option to make sense.
 std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> args,
                                             std::string& error);
 

@@ -23,6 +23,23 @@ TEST(CommandLineParse, SeparatesFrontendOptionsFromProgramSwitches) {
     EXPECT_EQ(line->programSwitches, "/HO /NBP");
 }
 
+TEST(CommandLineParse, HelpIsAnsweredWhateverElseIsOnTheLine) {
+    const std::vector<std::vector<std::string_view>> asks = {
+        {"--help"},
+        {"-h"},
+        {"/HO", "--help"},
+        {"--help", "--headless"},
+        {"--script", "a.vts", "-h"},
+        {"--init", "/tmp/vtx", "--help"},
+    };
+    for (const auto& args : asks) {
+        std::string error;
+        const auto line = parse(args, error);
+        ASSERT_TRUE(line) << args.back() << ": " << error;
+        EXPECT_TRUE(line->help) << args.back();
+    }
+}
+
 TEST(CommandLineParse, RefusesWhatItCannotRun) {
     const std::vector<std::vector<std::string_view>> bad = {
         {"--colour"},

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 
 #include "platform/cp437.h"
 #include "platform/mouse.h"
@@ -381,6 +383,24 @@ std::string_view withoutCarriageReturn(std::string_view line) {
     return line;
 }
 
+// The line up to its comment: a '#' outside the double quotes of a text
+// starts one. Inside a text a backslash takes the next character with it, so
+// an escaped quote does not end the text.
+std::string_view withoutComment(std::string_view line) {
+    bool inText = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inText && c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            inText = !inText;
+        } else if (c == '#' && !inText) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 std::optional<Script> parseScript(std::string_view text, std::string& error) {
@@ -391,16 +411,40 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
         const std::string_view line = trimmed(withoutCarriageReturn(text.substr(0, end)));
         text.remove_prefix(std::min(end + 1, text.size()));
         ++number;
-        if (line.empty() || line.front() == '#') {
+        const std::string_view commandText = trimmed(withoutComment(line));
+        if (commandText.empty()) {
             continue;
         }
         std::string reason;
-        std::optional<Command> command = parseCommand(line, reason);
+        std::optional<Command> command = parseCommand(commandText, reason);
         if (!command) {
             error = "line " + std::to_string(number) + ": " + reason + ": " + std::string(line);
             return std::nullopt;
         }
         script.commands.push_back({number, std::move(*command)});
+    }
+    return script;
+}
+
+std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error) {
+    // A directory opens as a stream that reads nothing, which would run as an
+    // empty script that passes.
+    std::error_code fault;
+    if (std::filesystem::is_directory(file, fault)) {
+        error = "the script " + file.string() + " is a directory";
+        return std::nullopt;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        error = "cannot read the script " + file.string();
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << stream.rdbuf();
+    std::string reason;
+    std::optional<Script> script = parseScript(text.str(), reason);
+    if (!script) {
+        error = file.string() + ": " + reason;
     }
     return script;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,5 +77,9 @@ struct Script {
 // The commands of a headless script. On a mistake: nullopt, and error names
 // the line number and shows the line.
 std::optional<Script> parseScript(std::string_view text, std::string& error);
+
+// The commands of the script in a host file. nullopt with an error naming the
+// file when it is a directory, cannot be read, or holds a mistake.
+std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error);
 
 }  // namespace vtx

@@ -68,6 +68,7 @@ bool Terminal::start(std::string& error) {
     started_ = true;
     released_ = false;
     keyboardProtocol_ = false;
+    mouseReported_ = false;
     decoder_.clear();
     keys_.clear();
     beepsRung_ = speaker_.beeps();
@@ -120,7 +121,7 @@ void Terminal::present() {
     if (!started_ || released_) {
         return;
     }
-    display_->show(screen_, mouse_, graphics_);
+    display_->show(screen_, mouse_, mouseReported_, graphics_);
     if (speaker_.beeps() != beepsRung_) {
         beepsRung_ = speaker_.beeps();
         display_->bell();
@@ -279,6 +280,7 @@ void Terminal::applyMouse(const MouseReport& report) {
             mouse_.moveTo(row, col);
             break;
     }
+    mouseReported_ = true;
     mouseChanged_ = true;
 }
 

@@ -77,6 +77,8 @@ class Terminal : public Keyboard {
     bool released_ = false;
     bool keyboardProtocol_ = false;
     bool mouseChanged_ = false;
+    // The terminal has reported where the mouse is.
+    bool mouseReported_ = false;
     bool altDown_ = false;
     bool ctrlEnterReported_ = false;
 };

@@ -13,29 +13,18 @@
 
 #include "frontend/terminal/half_blocks.h"
 #include "frontend/terminal/terminal_modes.h"
+#include "frontend/terminal_cursor.h"
+#include "frontend/terminal_pointer.h"
 #include "platform/cp437.h"
 
 namespace vtx {
 
 namespace {
 
-// The mouse driver's text pointer: the cell's colours inverted (attribute
-// XOR 77h), brightness and blink kept.
-constexpr std::uint8_t kPointerMask = 0x77;
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kBrightBackground = 8;
 constexpr std::uint8_t kBlankAttribute = 0x07;
 constexpr char32_t kUpperHalfBlock = U'\u2580';
-
-// Cursor shapes: xterm's DECSCUSR (blinking, as the PC cursor blinks), or the
-// Linux console's own cursor sizes, whose lower half is the PC insert cursor.
-struct CursorCodes {
-    std::string_view underline;
-    std::string_view halfBlock;
-    std::string_view reset;
-};
-constexpr CursorCodes kXtermCursor = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
-constexpr CursorCodes kLinuxConsoleCursor = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
 
 bool characterSetIsUtf8() {
     return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
@@ -59,10 +48,6 @@ std::string capability(const char* name) {
         return {};
     }
     return value;
-}
-
-bool isLinuxConsole(std::string_view term) {
-    return term.substr(0, 5) == "linux";
 }
 
 std::vector<std::string> wrapWords(std::string_view text, int width) {
@@ -135,15 +120,10 @@ bool TerminalDisplay::open(std::string& error) {
         pairs_.emplace(COLOR_PAIRS, ink.colour, paper.colour);
     }
     blinks_ = (termattrs() & A_BLINK) != 0;
-    hideCursor_ = capability("civis");
-    showCursor_ = capability("cnorm");
+    cursor_ = cursorCodesFor(term, capability("civis"), capability("cnorm"));
     plainAttributes_ = capability("sgr0");
     enterProgramScreen_ = capability("smcup");
     leaveProgramScreen_ = capability("rmcup");
-    const CursorCodes& cursor = isLinuxConsole(term) ? kLinuxConsoleCursor : kXtermCursor;
-    underlineCursor_ = cursor.underline;
-    halfBlockCursor_ = cursor.halfBlock;
-    defaultCursor_ = cursor.reset;
     rows_ = LINES;
     columns_ = COLS;
     return true;
@@ -153,8 +133,11 @@ void TerminalDisplay::close() {
     if (screen_ == nullptr) {
         return;
     }
-    terminal_modes::writeTerminal(defaultCursor_);
+    // Curses shows the cursor again only where it hid it itself, and the
+    // program's cursor looks go past curses, so the terminal's own cursor is
+    // sent here, once curses has left the program's screen.
     endwin();
+    terminal_modes::writeTerminal(ownCursorSequence(cursor_));
     delscreen(screen_);
     screen_ = nullptr;
     pairs_.reset();
@@ -166,9 +149,8 @@ void TerminalDisplay::suspend() {
     if (screen_ == nullptr) {
         return;
     }
-    terminal_modes::writeTerminal(defaultCursor_);
-    terminal_modes::writeTerminal(showCursor_);
     endwin();
+    terminal_modes::writeTerminal(ownCursorSequence(cursor_));
 }
 
 void TerminalDisplay::resume() {
@@ -198,14 +180,15 @@ void TerminalDisplay::bell() {
 }
 
 std::string TerminalDisplay::hostSequence() const {
-    return std::string(defaultCursor_) + showCursor_ + plainAttributes_ + leaveProgramScreen_;
+    return plainAttributes_ + leaveProgramScreen_ + ownCursorSequence(cursor_);
 }
 
 std::string TerminalDisplay::programSequence() const {
     return enterProgramScreen_;
 }
 
-void TerminalDisplay::show(const TextScreen& screen, const Mouse& mouse, const Graphics& graphics) {
+void TerminalDisplay::show(const TextScreen& screen, const Mouse& mouse, bool mouseReported,
+                           const Graphics& graphics) {
     if (screen_ == nullptr) {
         return;
     }
@@ -216,7 +199,7 @@ void TerminalDisplay::show(const TextScreen& screen, const Mouse& mouse, const G
     } else if (columns_ < TextScreen::kColumns || rows_ < screen.rows()) {
         showSizeNotice(screen.rows());
     } else {
-        showText(screen, mouse);
+        showText(screen, mouse, mouseReported);
     }
     if (pairs_ && pairs_->resets() != resetsBefore) {
         // Pairs drawn earlier in this frame now hold other colours.
@@ -240,16 +223,10 @@ void TerminalDisplay::fitToWindow() {
     forgetFrames();
 }
 
-void TerminalDisplay::showText(const TextScreen& screen, const Mouse& mouse) {
+void TerminalDisplay::showText(const TextScreen& screen, const Mouse& mouse, bool mouseReported) {
     graphicsShown_.reset();
     noticeSize_.reset();
-    TextScreen frame = screen;
-    const Mouse::State pointer = mouse.state();
-    if (mouse.pointerVisible() && frame.contains(pointer.row, pointer.col)) {
-        Cell cell = frame.cell(pointer.row, pointer.col);
-        cell.attr ^= kPointerMask;
-        frame.setCell(pointer.row, pointer.col, cell);
-    }
+    TextScreen frame = textFrame(screen, mouse, mouseReported);
     const bool whole = !shown_ || shown_->rows() != frame.rows();
     if (whole) {
         erase();
@@ -371,13 +348,7 @@ void TerminalDisplay::sendCursor(CursorLook look) {
     if (cursorSent_ == look) {
         return;
     }
-    // The Linux console's cnorm also resets the cursor size, so the shape
-    // always follows the visibility.
-    terminal_modes::writeTerminal(look.visible ? showCursor_ : hideCursor_);
-    if (look.visible) {
-        terminal_modes::writeTerminal(look.shape == CursorShape::HalfBlock ? halfBlockCursor_
-                                                                           : underlineCursor_);
-    }
+    terminal_modes::writeTerminal(cursorLookSequence(cursor_, look.visible, look.shape));
     cursorSent_ = look;
 }
 

@@ -8,6 +8,7 @@
 
 #include "frontend/terminal/colour_pairs.h"
 #include "frontend/terminal/terminal_palette.h"
+#include "frontend/terminal_cursor.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/text_screen.h"
@@ -39,7 +40,9 @@ class TerminalDisplay {
     // The terminal lost what it showed (a stop and continue): draw it all again.
     void repaint();
 
-    void show(const TextScreen& screen, const Mouse& mouse, const Graphics& graphics);
+    // The mouse pointer is drawn once the terminal has reported the mouse.
+    void show(const TextScreen& screen, const Mouse& mouse, bool mouseReported,
+              const Graphics& graphics);
     void bell();
 
     // The last show() put up the size notice instead of the screen.
@@ -78,7 +81,7 @@ class TerminalDisplay {
 
     void fitToWindow();
     void forgetFrames();
-    void showText(const TextScreen& screen, const Mouse& mouse);
+    void showText(const TextScreen& screen, const Mouse& mouse, bool mouseReported);
     void showGraphics(const Graphics& graphics);
     void showSizeNotice(int neededRows);
     void drawCell(int row, int col, Cell cell);
@@ -100,14 +103,10 @@ class TerminalDisplay {
     std::optional<CursorLook> cursorSent_;
 
     // Terminal capabilities, read at open().
-    std::string hideCursor_;
-    std::string showCursor_;
+    CursorCodes cursor_;
     std::string plainAttributes_;
     std::string enterProgramScreen_;
     std::string leaveProgramScreen_;
-    std::string_view underlineCursor_;
-    std::string_view halfBlockCursor_;
-    std::string_view defaultCursor_;
 };
 
 }  // namespace vtx

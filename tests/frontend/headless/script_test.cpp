@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/mouse.h"
 #include "support/keys.h"
+#include "temp_directory.h"
 
 namespace vtx {
 namespace {
@@ -40,6 +44,20 @@ const GoodLine kGoodLines[] = {
     {"mouse 3 10 left press", MouseCommand{3, 10, Mouse::kLeft, true}},
     {"mouse 50 80 right release", MouseCommand{50, 80, Mouse::kRight, false}},
     {"quit", QuitCommand{}},
+    // A '#' outside a quoted text starts a comment.
+    {"clock 1993-12-01 10:00:00     # virtual date and time",
+     ClockCommand{{1993, 12, 1, 10, 0, 0, 0}}},
+    {R"(expect 25 1 "Monitor: OFF"  # row, column, text)", ExpectCommand{25, 1, "Monitor: OFF"}},
+    {"<Alt-S>                       # one key", KeyCommand{key::extended(31)}},
+    {"<Enter>#", KeyCommand{"\r"}},
+    {R"(type "TC-01"                  # one key per character)", TypeCommand{"TC-01"}},
+    {R"(type "a # b" # the first is typed)", TypeCommand{"a # b"}},
+    {R"(type "say \"#\"" # escaped quotes)", TypeCommand{"say \"#\""}},
+    {R"(type "C:\\" # a closing backslash)", TypeCommand{"C:\\"}},
+    {"wait 20 # seconds", WaitCommand{20}},
+    {"mouse 3 10 left press         # and release", MouseCommand{3, 10, Mouse::kLeft, true}},
+    {"screen out.txt                # the text screen", ScreenCommand{"out.txt"}},
+    {"quit # done", QuitCommand{}},
 };
 
 TEST(ScriptParse, GoodLinesGiveTheirCommands) {
@@ -86,6 +104,8 @@ const std::string_view kBadLines[] = {
     "mouse 1 1 left click",
     "mouse 1 left press",
     "quit now",
+    "quit now # and more",
+    R"(type "abc # no closing quote)",
     "press <Enter>",
 };
 
@@ -108,6 +128,47 @@ TEST(ScriptParse, CommentsBlankLinesAndCarriageReturnsAreSkipped) {
     EXPECT_EQ(script->commands[0].line, 2);
     EXPECT_EQ(script->commands[1].line, 5);
     EXPECT_TRUE(script->commands[1].command == Command{QuitCommand{}});
+}
+
+class ScriptFileTest : public ::testing::Test {
+  protected:
+    ScriptFileTest() : dir_(MakeTempDirectory("vtx-script")) {}
+    ~ScriptFileTest() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path write(std::string_view name, std::string_view text) {
+        const std::filesystem::path file = dir_ / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScriptFileTest, AFileGivesItsCommands) {
+    std::string error;
+    const std::optional<Script> script = loadScript(write("a.vts", "<Esc>\nquit\n"), error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->commands.size(), 2u);
+}
+
+TEST_F(ScriptFileTest, WhatIsNoScriptIsRefusedByName) {
+    std::filesystem::create_directory(dir_ / "scripts");
+    struct Case {
+        std::filesystem::path file;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {dir_ / "scripts", " is a directory"},
+        {dir_, " is a directory"},
+        {dir_ / "missing.vts", "cannot read the script "},
+        {write("bad.vts", "<Esc>\npress <Enter>\n"), ": line 2: unknown command"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(loadScript(c.file, error)) << c.file;
+        EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 }  // namespace
