@@ -119,5 +119,10 @@ int main(int argc, char** argv) {
         std::cerr << "vantrix: the installation directory " << home << " does not exist\n";
         return kUsageStatus;
     }
-    return line->headless ? runHeadless(*line, home) : runTerminal(*line, home);
+    const int status = line->headless ? runHeadless(*line, home) : runTerminal(*line, home);
+    if (!vtx::HoldsTest(home)) {
+        std::cerr << "vantrix: " << home.string() << " holds no test; vantrix --init "
+                  << home.string() << " makes a new installation there\n";
+    }
+    return status;
 }

@@ -1,14 +1,17 @@
 #include "app/init.h"
 
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/system.h"
 #include "app/test_index.h"
 #include "calc/resultants.h"
 #include "config/config_store.h"
+#include "config/general_information.h"
 #include "platform/virtual_machine.h"
 #include "support/number_text.h"
 #include "support/strings.h"
@@ -68,18 +71,37 @@ std::optional<fs::path> fileNamed(const fs::path& dir, std::string_view name) {
     return std::nullopt;
 }
 
-bool holdsTest(const fs::path& dir) {
-    const std::string index = LCase(kTestIndexName);
-    for (const fs::directory_entry& entry : entriesOf(dir)) {
-        const std::string name = lowerName(entry.path());
-        const bool configuration =
-            name.size() == kConfigurationStem.size() + 1 && name.starts_with(kConfigurationStem);
-        if (name == index || configuration) {
+// An index that names no test and no current one is what a start without any
+// configuration used to leave behind: it holds nothing to keep.
+bool namesATest(const fs::path& index) {
+    std::ifstream in(index, std::ios::binary);
+    for (char c = 0; in.get(c);) {
+        if (c != ' ') {
             return true;
         }
     }
     return false;
 }
+
+}  // namespace
+
+bool HoldsTest(const fs::path& dir) {
+    const std::string index = LCase(kTestIndexName);
+    for (const fs::directory_entry& entry : entriesOf(dir)) {
+        const std::string name = lowerName(entry.path());
+        const bool configuration =
+            name.size() == kConfigurationStem.size() + 1 && name.starts_with(kConfigurationStem);
+        std::error_code error;
+        const bool usedIndex =
+            name == index && (!entry.is_regular_file(error) || namesATest(entry.path()));
+        if (usedIndex || configuration) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
 
 struct ProgramFile {
     fs::path from;
@@ -149,6 +171,31 @@ bool writeTestIndex(System& system) {
     return files.CloseFile(handle) && written;
 }
 
+// A blank test that starts without a correction: no cards, intervals the
+// rules accept, data in C:\DATA plus the test digit, screens and graphs in
+// the installation itself.
+bool writeGeneralInformation(System& system) {
+    namespace geninf = fields::geninf;
+    FieldTexts texts;
+    if (!LoadSection(system, "GenInf", texts, "", "N")) {
+        return false;
+    }
+    for (int row = 1; row <= kCardRows; ++row) {
+        texts[static_cast<std::size_t>(CardTypeField(row))] = "None";
+        texts[static_cast<std::size_t>(CardCountField(row))] = "0";
+    }
+    const std::pair<int, std::string_view> settings[] = {
+        {geninf::kAcquisitionInterval, "20"}, {geninf::kDiskWriteInterval, "60"},
+        {geninf::kGraphPrintInterval, "1"},   {geninf::kGraphPrintAction, "N"},
+        {geninf::kResultsKey, "Y"},           {geninf::kControlKey, "N"},
+        {geninf::kDataDir, "C:\\DATA"},       {geninf::kScreenDir, "C:"},
+        {geninf::kGraphicsDir, "C:"}};
+    for (const auto& [field, text] : settings) {
+        texts[static_cast<std::size_t>(field)] = std::string(text);
+    }
+    return WriteSection(system, "GenInf", 1, texts);
+}
+
 bool writeBlankTest(const fs::path& target) {
     VirtualMachine vm(target);
     // Whatever a drive table in the directory says, the test goes into it.
@@ -159,7 +206,7 @@ bool writeBlankTest(const fs::path& target) {
     system.global.TestNumber = kFirstTest;
     system.global.TestDigit = std::to_string(kFirstTest);
     return CreateConfiguration(system, ConfigurationPath(system.global)) &&
-           WriteResultantFile(system) && writeTestIndex(system);
+           writeGeneralInformation(system) && WriteResultantFile(system) && writeTestIndex(system);
 }
 
 // The test files of a failed run, so that the directory can be tried again.
@@ -193,7 +240,7 @@ int LayDownInstallation(const fs::path& target, const fs::path& programFiles, st
     if (fs::exists(target, error) && !fs::is_directory(target, error)) {
         return refuse(errors, target.string() + " is not a directory");
     }
-    if (holdsTest(target)) {
+    if (HoldsTest(target)) {
         return refuse(errors, target.string() +
                                   " already holds a test (DtName or Data.Dt#); --init lays down "
                                   "a new installation only where there is none");

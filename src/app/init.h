@@ -14,6 +14,10 @@ namespace vtx {
 // first that holds "Forms.Fr" is taken; nullopt when none does.
 std::optional<std::filesystem::path> FindProgramFiles(const std::filesystem::path& executableDir);
 
+// Whether the directory holds a test: a configuration "Data.Dt#", or a
+// "DtName" that names a test.
+bool HoldsTest(const std::filesystem::path& dir);
+
 // Lays down a new installation in `target`, made when missing: the program
 // files of `programFiles` ("Forms.Fr", "ScrLib.QSL", the separate "*.FR"
 // form files, "Helv12.GFN", "Helv8.GFN", "VxTitle.PCX") and one blank test:

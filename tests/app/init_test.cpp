@@ -13,6 +13,7 @@
 #include "app/system.h"
 #include "config/config_store.h"
 #include "config/demo_status.h"
+#include "config/general_information.h"
 #include "formats/section_table.h"
 #include "frontend/command_line.h"
 #include "platform/virtual_machine.h"
@@ -70,13 +71,27 @@ TEST_F(InitInstallationTest, LaysDownTheProgramFilesAndOneBlankTest) {
     system.global.ProgramDir = "C:\\";
     FieldTexts texts;
     ASSERT_TRUE(LoadSection(system, "GenInf", texts, "", "Y"));
-    EXPECT_EQ(texts.at(1), "");
+    EXPECT_EQ(texts.at(1), "None");
     EXPECT_EQ(texts.at(40), "");
+    // It starts without a correction to show: nothing waits for a key.
+    LoadGeneralInformation(system);
+    EXPECT_EQ(vm.keyboard.polls(), 0);
+    EXPECT_EQ(system.global.DataDir, "C:\\DATA1\\");
     const std::optional<std::string> demo = ReadDemoStatus(system);
     ASSERT_TRUE(demo);
     EXPECT_FALSE(IsDemoRecord(*demo));
     EXPECT_EQ(fs::file_size(target / "Data.Dt1"),
               static_cast<std::uintmax_t>(kConfigurationBlocks * kBlockBytes));
+}
+
+// What a start without any configuration used to leave: an index naming no
+// test. It holds nothing to keep, so --init lays its installation down there.
+TEST_F(InitInstallationTest, TakesADirectoryWhoseIndexNamesNoTest) {
+    const fs::path target = root_ / "left";
+    fs::create_directories(target);
+    writeBytes(target / "DtName", std::string(72, ' '));
+    EXPECT_EQ(layDown(target), 0) << errors_.str();
+    EXPECT_EQ(readBytes(target / "DtName"), "Initial " + std::string(64, ' ') + " 1      ");
 }
 
 TEST_F(InitInstallationTest, RefusesADirectoryThatHoldsATest) {
