@@ -1,6 +1,7 @@
 // The vantrix executable: picks the frontend and the machine, then runs the
 // program on it.
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -100,6 +101,10 @@ int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit must not kill the program past its orderly end and the
+    // safe outputs: the write that meets it fails and is reported as a full
+    // drive instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<vtx::CommandLine> line = vtx::parseCommandLine(args, error);
