@@ -6,7 +6,6 @@
 #include "acquisition/card_tables.h"
 #include "acquisition/simulated_cards.h"
 #include "app/end_program.h"
-#include "app/monitor_switch.h"
 #include "app/system.h"
 #include "app/test_index.h"
 #include "app/test_loader.h"
@@ -127,9 +126,7 @@ bool StartUp(System& system) {
     CheckEquationFiles(system, global.ProgramDir);
     InstallSimulatedCards(system);
     LoadAllCards(system);
-    if (!ResolveMonthDir(system)) {
-        SwitchMonitorControl(system, Switch::Off, Switch::Unchanged);
-    }
+    NameMonthDir(system);
     return true;
 }
 

@@ -25,7 +25,7 @@ bool monthDirReady(StorageParts& system, const std::string& dir) {
 
 }  // namespace
 
-bool ResolveMonthDir(StorageParts& system) {
+void NameMonthDir(StorageParts& system) {
     GlobalState& global = system.global;
     const DateTime today = system.machine.clock.now();
     const std::string date = DateTextLong(today);  // mm-dd-yyyy
@@ -33,7 +33,13 @@ bool ResolveMonthDir(StorageParts& system) {
     const std::string mm = date.substr(0, 2);
     global.TodayCode = yy + mm + "mo";
     global.TodayText = mm + "/" + date.substr(3, 2) + "/" + yy;
-    global.MonthDir = global.DataDir + "ym" + yy + mm;
+    global.MonthDir = global.DataDir + "ym" + yy + mm + "\\";
+}
+
+bool ResolveMonthDir(StorageParts& system) {
+    GlobalState& global = system.global;
+    NameMonthDir(system);
+    global.MonthDir.pop_back();
     if (!monthDirReady(system, global.MonthDir)) {
         if (ShowMessage(system,
                         MessageText(MessageModule::Acquire, 6) + global.MonthDir +

@@ -4,6 +4,11 @@ namespace vtx {
 
 struct StorageParts;
 
+// Sets TodayCode, TodayText and MonthDir (DataDir + "ym" + yy + mm + "\")
+// for today without making the directory: what start-up does, so that only
+// a record written makes a month's directory.
+void NameMonthDir(StorageParts& system);
+
 // Sets TodayCode, TodayText and MonthDir (DataDir + "ym" + yy + mm + "\") for
 // today, creating the month's directory when it does not exist yet. A
 // directory that cannot be made is reported (Esc ends the program) and

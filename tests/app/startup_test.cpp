@@ -196,10 +196,13 @@ TEST_F(StartUpTest, TheProgramDirectoryComesFromTheProgramsPath) {
     }
 }
 
-TEST_F(StartUpTest, TheMonthDirectoryIsMadeInTheDataDirectory) {
+// Start-up names the month's directory; only a record written makes it, so a
+// run whose clock is set later leaves no directory for the host's month.
+TEST_F(StartUpTest, TheMonthDirectoryIsOnlyNamedAtStart) {
     vm().clock.set(DateTime{2026, 12, 22, 8, 30, 0, 0});
     EXPECT_EQ(runWith("", {kEsc}), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(home() / "DATA1" / "ym2612"));
+    EXPECT_TRUE(std::filesystem::is_directory(home() / "DATA1"));
+    EXPECT_FALSE(std::filesystem::exists(home() / "DATA1" / "ym2612"));
 }
 
 }  // namespace
