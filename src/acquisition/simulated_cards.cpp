@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/acquisition_parts.h"
@@ -99,22 +103,42 @@ void giveThermocoupleModels(SimCardsConfig& config) {
     }
 }
 
-// The description file's text; nullopt when there is none.
-std::optional<std::string> descriptionText(AcquisitionParts& system) {
+// The installation's description file, read through the file services;
+// nullopt when there is none or it cannot be opened.
+std::optional<SimCardsReading> readDescription(AcquisitionParts& system) {
     FileServices& files = system.files;
     const std::string path = system.global.ProgramDir + std::string(kSimCardsFile);
-    const std::int64_t size = files.FileSize(path);
-    if (size < 0) {
+    if (files.FileSize(path) < 0) {
         return std::nullopt;
     }
     const int handle = files.OpenFile(path);
     if (handle < 0) {
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(size), ' ');
-    files.ReadText(handle, text);
+    SimCardsReading reading = ReadSimCards([&files, handle](std::span<char> into) {
+        return files.ReadBlock(handle, {reinterpret_cast<std::uint8_t*>(into.data()), into.size()});
+    });
     files.CloseFile(handle);
-    return text;
+    return reading;
+}
+
+// The cards the description file gives; nullopt when a line of it is wrong.
+// A file that cannot be read, or is too large to be a description, is none:
+// the cards sit where the configuration puts them. What is wrong with the
+// file is reported.
+std::optional<SimCardsConfig> describedCards(AcquisitionParts& system) {
+    std::optional<SimCardsReading> reading = readDescription(system);
+    if (!reading) {
+        return DefaultSimCards(cardPlaces(system));
+    }
+    if (reading->outcome == SimCardsReading::Outcome::Read) {
+        return std::move(reading->config);
+    }
+    ShowMessage(system, std::string(kSimCardsFile) + " " + reading->error, message_kind::kNotice);
+    if (reading->outcome == SimCardsReading::Outcome::Invalid) {
+        return std::nullopt;
+    }
+    return DefaultSimCards(cardPlaces(system));
 }
 
 }  // namespace
@@ -126,16 +150,9 @@ void InstallSimulatedCards(AcquisitionParts& system) {
     }
     // The old cards leave the bus before the new ones map their ports.
     system.simulatedCards.reset();
-    std::optional<SimCardsConfig> config;
-    if (const std::optional<std::string> text = descriptionText(system)) {
-        std::string error;
-        config = ParseSimCards(*text, error);
-        if (!config) {
-            ShowMessage(system, std::string(kSimCardsFile) + " " + error, message_kind::kNotice);
-            return;
-        }
-    } else {
-        config = DefaultSimCards(cardPlaces(system));
+    std::optional<SimCardsConfig> config = describedCards(system);
+    if (!config) {
+        return;
     }
     giveThermocoupleModels(*config);
     system.simulatedCards =

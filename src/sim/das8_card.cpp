@@ -14,6 +14,7 @@ inline constexpr int kHighByte = 1;
 inline constexpr int kControlStatus = 2;
 inline constexpr int kCounter0 = 4;
 inline constexpr int kCounter1 = 5;
+inline constexpr int kCounter2 = 6;
 inline constexpr int kCounterControl = 7;
 
 inline constexpr std::uint8_t kBusy = 0x80;
@@ -66,6 +67,8 @@ std::uint8_t SimDas8::read(std::uint16_t port) {
             return readCounter(counters_[0]);
         case kCounter1:
             return readCounter(counters_[1]);
+        case kCounter2:
+            return readCounter(counters_[2]);
         default:
             return 0xFF;
     }
@@ -85,6 +88,9 @@ void SimDas8::write(std::uint16_t port, std::uint8_t value) {
             break;
         case kCounter1:
             writeCounter(counters_[1], value);
+            break;
+        case kCounter2:
+            writeCounter(counters_[2], value);
             break;
         case kCounterControl:
             writeCounterControl(value);
@@ -118,7 +124,7 @@ void SimDas8::startConversion() {
 
 // A mode word stops the counter until its count is written; the latch
 // command freezes the count until both bytes were read, and a second latch
-// before then is ignored.
+// before then is ignored. The read-back command is not modelled.
 void SimDas8::writeCounterControl(std::uint8_t word) {
     const int select = word >> kSelectShift;
     if (select == kReadBack) {
@@ -176,7 +182,7 @@ void SimDas8::countEvents() {
     const double now = seconds();
     const double elapsed = std::max(0.0, now - lastCount_);
     lastCount_ = now;
-    for (std::size_t i = 0; i < counters_.size(); ++i) {
+    for (std::size_t i = 0; i < settings_.eventRates.size(); ++i) {
         Counter& counter = counters_[i];
         counter.pendingEvents += settings_.eventRates[i] * elapsed;
         const double whole = std::floor(counter.pendingEvents);

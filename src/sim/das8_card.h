@@ -33,10 +33,12 @@ struct SimDas8Settings {
 };
 
 // A DAS-8 on the simulated bus at `base`: an 8-channel 12-bit converter
-// behind a multiplexer, the OP1..OP4 latch, IP1..IP3, and two 8254 counters
-// (mode 0, binary) counting events of the rate model on the given clock. The
-// card maps its eight ports when built and unmaps them when destroyed; it
-// refers to itself from the bus, so it stays where it was built.
+// behind a multiplexer, the OP1..OP4 latch, IP1..IP3, and the three counters
+// of an 8254 (mode 0, binary), counters 0 and 1 counting events of the rate
+// model on the given clock. Nothing drives counter 2's clock input: it takes
+// its control words and counts, but without a clock edge no count loads or
+// moves. The card maps its eight ports when built and unmaps them when
+// destroyed; it refers to itself from the bus, so it stays where it was built.
 class SimDas8 {
   public:
     SimDas8(SimBus& bus, const Clock& clock, int base, const SimDas8Settings& settings);
@@ -58,6 +60,8 @@ class SimDas8 {
     int outputs() const { return control_ >> 4; }
 
   private:
+    static constexpr int kTimerCounters = 3;  // the 8254's
+
     struct Counter {
         std::uint16_t element = 0;  // the counting element
         std::uint16_t reload = 0;   // the count register, loaded on the next event
@@ -87,7 +91,7 @@ class SimDas8 {
     int base_;
     SimDas8Settings settings_;
     std::array<AnalogSource, SimDas8Settings::kChannels> sources_{};
-    std::array<Counter, SimDas8Settings::kCounters> counters_{};
+    std::array<Counter, kTimerCounters> counters_{};
     std::uint8_t control_ = 0;
     std::uint16_t result_ = 0;
     int busyLeft_ = 0;

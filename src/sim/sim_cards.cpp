@@ -1,7 +1,8 @@
 #include "sim/sim_cards.h"
 
 #include <fstream>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "sim/ctm05_statements.h"
 #include "sim/das8_statements.h"
@@ -39,26 +40,98 @@ std::string applyLine(const SimWords& words, SimCardsConfig& config, SimCardLine
     return lines(words);
 }
 
+// A description taken a piece at a time, each line once its end has come.
+// The takers of a card's lines refer into `config`, so a description stays
+// where it was made.
+class Description {
+  public:
+    Description() = default;
+    Description(const Description&) = delete;
+    Description& operator=(const Description&) = delete;
+
+    // The lines the piece ends, and the start of the next; an empty text
+    // when they were taken, else "line N: what is wrong".
+    std::string take(std::string_view piece) {
+        for (std::size_t end = piece.find('\n'); end != std::string_view::npos;
+             end = piece.find('\n')) {
+            partial_.append(piece.substr(0, end));
+            piece.remove_prefix(end + 1);
+            if (std::string fault = takeLine(); !fault.empty()) {
+                return fault;
+            }
+        }
+        partial_.append(piece);
+        return {};
+    }
+
+    // The last line, which needs no line end.
+    std::string finish() { return takeLine(); }
+
+    SimCardsConfig config;
+
+  private:
+    std::string takeLine() {
+        ++lineNumber_;
+        const SimWords words = SimWordsOf(partial_);
+        partial_.clear();
+        if (words.empty()) {
+            return {};
+        }
+        const std::string fault = applyLine(words, config, lines_);
+        return fault.empty() ? fault : "line " + std::to_string(lineNumber_) + ": " + fault;
+    }
+
+    SimCardLines lines_;
+    std::string partial_;
+    int lineNumber_ = 0;
+};
+
+// The bytes of a description file read at a time.
+constexpr std::size_t kPiece = 0x8000;
+
+std::string tooLargeError() {
+    constexpr int kMiBShift = 20;
+    return "is larger than " + std::to_string(kSimCardsLargest >> kMiBShift) + " MiB";
+}
+
 }  // namespace
 
 std::optional<SimCardsConfig> ParseSimCards(std::string_view text, std::string& error) {
-    SimCardsConfig config;
-    SimCardLines lines;
-    int lineNumber = 0;
-    std::istringstream input{std::string(text)};
-    for (std::string line; std::getline(input, line);) {
-        ++lineNumber;
-        const SimWords words = SimWordsOf(line);
-        if (words.empty()) {
-            continue;
+    Description description;
+    std::string fault = description.take(text);
+    if (fault.empty()) {
+        fault = description.finish();
+    }
+    if (!fault.empty()) {
+        error = std::move(fault);
+        return std::nullopt;
+    }
+    return std::move(description.config);
+}
+
+SimCardsReading ReadSimCards(const SimCardsBytes& bytes) {
+    using Outcome = SimCardsReading::Outcome;
+    Description description;
+    std::vector<char> piece(kPiece);
+    std::int64_t total = 0;
+    for (std::int64_t count = bytes(piece); count != 0; count = bytes(piece)) {
+        if (count < 0) {
+            return {Outcome::Unreadable, {}, "cannot be read"};
         }
-        const std::string fault = applyLine(words, config, lines);
+        total += count;
+        if (total > kSimCardsLargest) {
+            return {Outcome::TooLarge, {}, tooLargeError()};
+        }
+        std::string fault = description.take({piece.data(), static_cast<std::size_t>(count)});
         if (!fault.empty()) {
-            error = "line " + std::to_string(lineNumber) + ": " + fault;
-            return std::nullopt;
+            return {Outcome::Invalid, {}, std::move(fault)};
         }
     }
-    return config;
+    std::string fault = description.finish();
+    if (!fault.empty()) {
+        return {Outcome::Invalid, {}, std::move(fault)};
+    }
+    return {Outcome::Read, std::move(description.config), {}};
 }
 
 SimCardsConfig DefaultSimCards(const SimCardPlaces& places) {
@@ -116,13 +189,15 @@ std::optional<SimCardsConfig> LoadSimCards(const std::filesystem::path& installD
         error = path.string() + ": cannot be read";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::optional<SimCardsConfig> config = ParseSimCards(text.str(), error);
-    if (!config) {
-        error = path.string() + ": " + error;
+    SimCardsReading reading = ReadSimCards([&file](std::span<char> into) -> std::int64_t {
+        file.read(into.data(), static_cast<std::streamsize>(into.size()));
+        return file.bad() ? -1 : file.gcount();
+    });
+    if (reading.outcome != SimCardsReading::Outcome::Read) {
+        error = path.string() + ": " + reading.error;
+        return std::nullopt;
     }
-    return config;
+    return std::move(reading.config);
 }
 
 SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,9 +59,31 @@ using SimCardLines = std::function<std::string(const std::vector<std::string>& w
 
 inline constexpr std::string_view kSimCardsFile = "SimCards";
 
+// The largest description file read, in bytes. Every card an installation
+// can hold, described in full, takes a few KiB; a far larger file is no
+// description, and holding it would only fill the memory.
+inline constexpr std::int64_t kSimCardsLargest = std::int64_t{1} << 20;
+
 // nullopt with `error` naming the line ("line 3: ...") when the text is not
 // a valid description.
 std::optional<SimCardsConfig> ParseSimCards(std::string_view text, std::string& error);
+
+// The next bytes of a description file into `into`: how many, 0 at the end of
+// the file, -1 when it cannot be read.
+using SimCardsBytes = std::function<std::int64_t(std::span<char> into)>;
+
+// What reading a description file gave.
+struct SimCardsReading {
+    enum class Outcome { Read, Unreadable, TooLarge, Invalid };
+    Outcome outcome = Outcome::Read;
+    SimCardsConfig config;  // when read
+    std::string error;      // otherwise what is wrong: "line 3: ...", "is larger than 1 MiB"
+};
+
+// The description a file gives through `bytes`, taken a line at a time as the
+// pieces arrive, so that no more than a piece and a line are held. Reading
+// stops once the file is larger than kSimCardsLargest.
+SimCardsReading ReadSimCards(const SimCardsBytes& bytes);
 
 // Where the loaded test puts its cards. Without a description the simulated
 // cards sit there; an address of 0 or below places no card.
@@ -81,8 +105,8 @@ struct SimCardPlaces {
 SimCardsConfig DefaultSimCards(const SimCardPlaces& places);
 
 // The description in installDir's "SimCards"; without that file, the
-// default cards at the given places. nullopt with `error` when the file is
-// there but unreadable or invalid.
+// default cards at the given places. nullopt with `error` naming the file
+// when it is there but unreadable, too large or invalid.
 std::optional<SimCardsConfig> LoadSimCards(const std::filesystem::path& installDir,
                                            const SimCardPlaces& places, std::string& error);
 

@@ -5,12 +5,14 @@
 
 namespace vtx {
 
+// The phase is taken within one period first: seconds over a very short
+// period would overflow to infinity, whose sine is no number at all.
 double SimSignalValue(const SimSignal& signal, double seconds) {
     if (signal.shape == SimSignal::Shape::Constant || signal.period <= 0.0) {
         return signal.centre;
     }
-    return signal.centre +
-           signal.amplitude * std::sin(2.0 * std::numbers::pi * seconds / signal.period);
+    const double phase = std::fmod(seconds, signal.period) / signal.period;
+    return signal.centre + signal.amplitude * std::sin(2.0 * std::numbers::pi * phase);
 }
 
 }  // namespace vtx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace vtx {
@@ -34,7 +35,8 @@ std::optional<int> SimInteger(std::string_view text) {
 std::optional<double> SimReal(std::string_view text) {
     double value = 0.0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || fault != std::errc{} || end != text.data() + text.size()) {
+    if (text.empty() || fault != std::errc{} || end != text.data() + text.size() ||
+        std::isnan(value) || std::fabs(value) > kSimLargestNumber) {
         return std::nullopt;
     }
     return value;

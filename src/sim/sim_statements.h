@@ -15,8 +15,15 @@ using SimWords = std::vector<std::string>;
 
 SimWords SimWordsOf(std::string_view line);
 
+// The largest size of a number in a description: beyond any level, period,
+// rate or gain a card meets, and small enough that what the cards work out
+// from it (counts of events, converter steps) stays within their integers.
+inline constexpr double kSimLargestNumber = 1e9;
+
 // A whole word as a number: decimal, or hexadecimal after "0x".
 std::optional<int> SimInteger(std::string_view text);
+// A whole word as a real number of at most kSimLargestNumber either side of
+// 0; "nan" and "inf" are none.
 std::optional<double> SimReal(std::string_view text);
 // A number 1..last, as the operator counts inputs and counters, as the
 // index 0..last-1.

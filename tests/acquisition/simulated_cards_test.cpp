@@ -1,10 +1,32 @@
 #include "acquisition/simulated_cards.h"
 
+#include <string>
+#include <vector>
+
+#include "acquisition/acquisition_parts.h"
 #include "app/program_fixture.h"
 #include "config/config_store.h"
+#include "sim/sim_cards.h"
 
 namespace vtx {
 namespace {
+
+class RecordingReporter : public Reporter {
+  public:
+    struct Ended {};
+
+    MessageAnswer ShowMessage(std::string_view text, int) override {
+        shown.emplace_back(text);
+        return {};
+    }
+    [[noreturn]] void EndWithMessage(std::string_view text) override {
+        shown.emplace_back(text);
+        throw Ended{};
+    }
+    [[noreturn]] void EndProgram() override { throw Ended{}; }
+
+    std::vector<std::string> shown;
+};
 
 class SimulatedCardsTest : public testing::ProgramFixture {
   protected:
@@ -46,6 +68,38 @@ TEST_F(SimulatedCardsTest, ADescriptionFilePlacesTheCardsInstead) {
     EXPECT_FALSE(mappedWhileRunning(768));
     freshMachine();
     EXPECT_TRUE(mappedWhileRunning(0x310));
+}
+
+// The acquisition layer on its own, with the test's one DAS-8 at 768: what the
+// description file gives, and what is reported about it.
+TEST_F(SimulatedCardsTest, AFileThatGivesNoCardsIsReported) {
+    const std::string tooLarge = "das8 0x310\n#" + std::string(kSimCardsLargest, '-');
+    const struct {
+        std::string text;
+        const char* message;  // nullptr: none
+        bool at768;
+        bool at0x310;
+    } cases[] = {
+        {"das8 0x310\n", nullptr, false, true},
+        {"das8 0x310\nbogus\n", "SimCards line 2: unknown statement \"bogus\"", false, false},
+        {tooLarge, "SimCards is larger than 1 MiB", true, false},
+    };
+    for (const auto& c : cases) {
+        writeFile("SimCards", c.text);
+        Machine machine = vm().machine();
+        AcquisitionParts parts(machine, "");
+        RecordingReporter reporter;
+        parts.reporter = &reporter;
+        parts.global.ProgramDir = "C:\\";
+        parts.settings.Das8.count = 1;
+        parts.settings.Das8.baseAddress(1) = 768;
+        InstallSimulatedCards(parts);
+        const std::vector<std::string> expected =
+            c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+        EXPECT_EQ(reporter.shown, expected) << c.text.substr(0, 20);
+        EXPECT_EQ(vm().bus.mapped(768), c.at768) << c.text.substr(0, 20);
+        EXPECT_EQ(vm().bus.mapped(0x310), c.at0x310) << c.text.substr(0, 20);
+    }
 }
 
 }  // namespace

@@ -119,5 +119,37 @@ TEST_F(SimDas8Test, CounterPassesZeroToTheTop) {
     EXPECT_EQ(Das8Register(bus, card, 0, das8_op::kReadCounter).reading, 65534);
 }
 
+TEST_F(SimDas8Test, ASineTooFastToFollowStillGivesAReading) {
+    SimDas8Settings settings;
+    settings.signals[0] = {SimSignal::Shape::Sine, 2.5, 0.0, 1e-300};
+    settings.signals[1] = {SimSignal::Shape::Sine, 2.5, 1.0, 1e-300};
+    SimDas8 sim(bus, clock, kBase, settings);
+    EXPECT_EQ(convert(1).reading, 3072);
+    const int swinging = convert(2).reading;
+    EXPECT_GE(swinging, 2662);  // 1.5 V
+    EXPECT_LE(swinging, 3482);  // 3.5 V
+}
+
+// Nothing clocks counter 2, so the count written to it never loads: it reads
+// what its counting element held.
+TEST_F(SimDas8Test, Counter2TakesEveryControlWordAndTheOthersCountOn) {
+    SimDas8Settings settings;
+    settings.eventRates = {1.0, 1.0};
+    SimDas8 sim(bus, clock, kBase, settings);
+    Das8Register(bus, card, 0, das8_op::kInitialiseCounters);
+    for (int word = 0x80; word <= 0xBF; ++word) {
+        bus.out8(kBase + 7, static_cast<std::uint8_t>(word));
+    }
+    bus.out8(kBase + 7, 0xB0);  // counter 2, low then high byte, mode 0
+    bus.out8(kBase + 6, 0x34);
+    bus.out8(kBase + 6, 0x12);
+    clock.advance(seconds(5));
+    bus.out8(kBase + 7, 0x80);  // latch counter 2
+    EXPECT_EQ(bus.in8(kBase + 6), 0);
+    EXPECT_EQ(bus.in8(kBase + 6), 0);
+    const int counter0 = Das8Register(bus, card, 0, das8_op::kReadCounter).reading;
+    EXPECT_EQ(Das8Events(Das8Counter::kNoPreviousCount, counter0), 5) << "counter 0 counts on";
+}
+
 }  // namespace
 }  // namespace vtx

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <span>
+#include <string_view>
 
 namespace vtx {
 namespace {
@@ -73,6 +77,75 @@ TEST(SimCards, RefusesWhatItCannotRead) {
     }
 }
 
+// Numbers that are no level, period, rate or gain of any card: not a number,
+// infinite, or beyond what a card's arithmetic can carry.
+TEST(SimCards, RefusesNumbersNoCardCanUse) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"das8 0x300\nchannel 1 constant nan\n",
+         "line 2: \"channel\" is not written as it should be"},
+        {"das8 0x300\nchannel 1 constant -inf\n",
+         "line 2: \"channel\" is not written as it should be"},
+        {"das8 0x300\nchannel 1 sine 1 infinity\n",
+         "line 2: \"channel\" is not written as it should be"},
+        {"das8 0x300\nchannel 1 sine 1e300 60\n",
+         "line 2: \"channel\" is not written as it should be"},
+        {"das8 0x300\ncounter 1 rate inf\n", "line 2: \"counter\" is not written as it should be"},
+        {"das8 0x300\ncounter 2 rate 1e30\n", "line 2: \"counter\" is not written as it should be"},
+        {"exp16 0x300 1\ngain nan\n", "line 2: \"gain\" is not written as it should be"},
+        {"exp16 0x300 1\ncold-junction constant 1e300\n",
+         "line 2: \"cold-junction\" is not written as it should be"},
+        {"exp16 0x300 1\nchannel 1 temperature sine 10 60 -1e300\n",
+         "line 2: \"channel\" is not written as it should be"},
+        {"pio 0x310\nport A square inf\n", "line 2: \"port\" is not written as it should be"},
+        {"ctm05 0x340\ncounter 1 rate 1e300\n",
+         "line 2: \"counter\" is not written as it should be"},
+        {"metrabus 0x360\nmtherm20 16\nchannel 1 volts constant nan\n",
+         "line 3: \"channel\" is not written as it should be"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseSimCards(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(SimCards, ReadsLinesThatArriveInPieces) {
+    const std::string text = "das8 0x300\r\n  channel 2 constant 1.25  # half\n  counter 1 rate 3";
+    constexpr std::size_t kPiece = 3;
+    std::size_t given = 0;
+    const SimCardsReading reading = ReadSimCards([&](std::span<char> into) -> std::int64_t {
+        const std::size_t count = std::min({kPiece, into.size(), text.size() - given});
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(given), count, into.begin());
+        given += count;
+        return static_cast<std::int64_t>(count);
+    });
+    ASSERT_EQ(reading.outcome, SimCardsReading::Outcome::Read) << reading.error;
+    ASSERT_EQ(reading.config.das8.size(), 1U);
+    EXPECT_EQ(reading.config.das8[0].base, 0x300);
+    EXPECT_EQ(reading.config.das8[0].settings.signals[1].centre, 1.25);
+    EXPECT_EQ(reading.config.das8[0].settings.eventRates[0], 3.0) << "the last line has no end";
+}
+
+TEST(SimCards, AFileWithoutEndOrThatFailsIsNoDescription) {
+    const SimCardsBytes endless = [](std::span<char> into) -> std::int64_t {
+        std::fill(into.begin(), into.end(), '\n');
+        return static_cast<std::int64_t>(into.size());
+    };
+    const SimCardsBytes failing = [calls = 0](std::span<char> into) mutable -> std::int64_t {
+        if (++calls > 1) {
+            return -1;
+        }
+        const std::string_view opener = "das8 0x300\n";
+        std::copy(opener.begin(), opener.end(), into.begin());
+        return static_cast<std::int64_t>(opener.size());
+    };
+    EXPECT_EQ(ReadSimCards(endless).outcome, SimCardsReading::Outcome::TooLarge);
+    EXPECT_EQ(ReadSimCards(failing).outcome, SimCardsReading::Outcome::Unreadable);
+}
+
 class SimCardsFileTest : public ::testing::Test {
   protected:
     SimCardsFileTest() { dir_ = vtx::MakeTempDirectory("vtx-sim"); }
@@ -116,6 +189,26 @@ TEST_F(SimCardsFileTest, TheFileDecidesAndItsFaultsAreNamed) {
     EXPECT_FALSE(bus.mapped(0x300));
     EXPECT_FALSE(bus.mapped(0x310));
     EXPECT_TRUE(bus.mapped(0x320));
+}
+
+TEST_F(SimCardsFileTest, AFileLargerThanTheLimitIsNotRead) {
+    const std::string opener = "das8 0x310\n";
+    const struct {
+        std::int64_t size;
+        bool read;
+    } cases[] = {{kSimCardsLargest, true}, {kSimCardsLargest + 1, false}};
+    for (const auto& c : cases) {
+        // A card, then one comment line that fills the file.
+        const auto comment = static_cast<std::size_t>(c.size) - opener.size() - 1;
+        std::ofstream(dir_ / "SimCards", std::ios::binary)
+            << opener << '#' << std::string(comment, '-');
+        std::string error;
+        const std::optional<SimCardsConfig> config = LoadSimCards(dir_, {}, error);
+        EXPECT_EQ(config.has_value(), c.read) << c.size;
+        if (!c.read) {
+            EXPECT_EQ(error, (dir_ / "SimCards").string() + ": is larger than 1 MiB");
+        }
+    }
 }
 
 TEST(SimCards, ReadsPioStatements) {
