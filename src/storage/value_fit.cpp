@@ -36,13 +36,16 @@ bool plainFits(std::string_view text, int width) {
     return width >= static_cast<int>(point) + 1;
 }
 
+// A mantissa cut short must keep its point, or the value would read as
+// another one; a whole mantissa stands as it is ("1E+07" is ten million).
 std::string exponentFit(std::string_view text, int width) {
     const std::size_t mantissaLength = text.size() - kExponentLength;
     std::string mantissa(text.substr(0, mantissaLength));
-    if (static_cast<int>(text.size()) > width) {
+    const bool cut = static_cast<int>(text.size()) > width;
+    if (cut) {
         mantissa = Left(mantissa, width - kExponentLength);
     }
-    if (mantissa.find('.') == std::string::npos) {
+    if (cut && mantissa.find('.') == std::string::npos) {
         return std::string(static_cast<std::size_t>(width), '*');
     }
     return PadRight(mantissa + std::string(text.substr(mantissaLength)), width);

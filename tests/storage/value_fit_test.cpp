@@ -42,7 +42,10 @@ TEST(ValueFitTest, ExponentFormKeepsItsExponent) {
         {"-1.5E-07", 9, "-1.5E-07 "},
         {"1.234567E+10", 6, "1.E+10"},
         {"1.234567E+10", 5, "*****"},
-        {"1E+10", 9, "*********"},
+        // A whole mantissa stands, point or not: ten million is no overflow.
+        {"1E+10", 9, "1E+10    "},
+        {" 1E+07", 9, "1E+07    "},
+        {"-2E-08", 6, "-2E-08"},
         {"1.234567D+17", 8, "1.23D+17"},
         {"1.5E+7", 9, "*********"},
     });
