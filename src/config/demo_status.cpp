@@ -23,11 +23,18 @@ std::optional<std::string> ReadDemoStatus(Services& system) {
         return std::nullopt;
     }
     std::string record(kDemoStatusLength, ' ');
-    // A configuration file cut short before this record reads as real mode.
-    if (!files.SeekFile(handle, place->offset()) || !files.ReadText(handle, record)) {
-        record.assign(kDemoStatusLength, ' ');
-    }
+    const bool read = files.SeekFile(handle, place->offset()) && files.ReadText(handle, record);
     files.CloseFile(handle);
+    // A configuration file cut short before this record says nothing of the
+    // mode: the cards are not driven until the operator chooses real mode.
+    if (!read) {
+        ShowMessage(system,
+                    "The configuration file " + configurationPath(system) +
+                        " is damaged: it ends before its demo setting. Demo mode stays on. ",
+                    message_kind::kNotice);
+        record.assign(kDemoStatusLength, ' ');
+        record[1] = kDemoMark;
+    }
     return record;
 }
 

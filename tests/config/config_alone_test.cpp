@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/config_parts.h"
 #include "config/config_store.h"
+#include "config/demo_status.h"
 #include "platform/virtual_machine.h"
 #include "temp_directory.h"
 
@@ -67,6 +69,18 @@ TEST_F(ConfigAloneTest, AMissingSeparateFormIsANoticeAndTheRunGoesOn) {
     ASSERT_EQ(reporter_.shown.size(), 1U);
     EXPECT_EQ(reporter_.shown[0].kind, message_kind::kNotice);
     EXPECT_EQ(parts_.global.ReplyFlag, "Y");
+}
+
+// A configuration cut short before its demo setting is reported, and the
+// cards are not driven: demo mode stays on.
+TEST_F(ConfigAloneTest, AConfigurationCutShortStaysInDemoMode) {
+    std::ofstream(home_ / "Data.Dt1", std::ios::binary) << std::string(100, ' ');
+    parts_.global.TestDigit = "1";
+    const std::optional<std::string> record = ReadDemoStatus(parts_);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(IsDemoRecord(*record));
+    ASSERT_EQ(reporter_.shown.size(), 1U);
+    EXPECT_NE(reporter_.shown[0].text.find("is damaged"), std::string::npos);
 }
 
 }  // namespace
