@@ -1,5 +1,4 @@
 #include "acquisition/card_loader.h"
-#include "acquisition/driver_services.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 
 #include "acquisition/acquisition_parts.h"
 #include "acquisition/card_tables.h"
+#include "acquisition/driver_services.h"
 #include "acquisition/drivers/ctm05.h"
 #include "acquisition/drivers/thermocouple.h"
 #include "acquisition/simulated_cards.h"

@@ -1,11 +1,11 @@
 #include "acquisition/card_passes.h"
-#include "acquisition/driver_services.h"
 
 #include <random>
 
 #include "acquisition/acquisition_parts.h"
 #include "acquisition/card_records.h"
 #include "acquisition/card_tables.h"
+#include "acquisition/driver_services.h"
 #include "acquisition/drivers/ctm05.h"
 #include "acquisition/drivers/das8.h"
 #include "acquisition/drivers/exp16.h"

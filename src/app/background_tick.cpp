@@ -1,5 +1,4 @@
 #include "app/background_tick.h"
-#include "acquisition/driver_services.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +6,7 @@
 
 #include "acquisition/card_passes.h"
 #include "acquisition/card_tables.h"
+#include "acquisition/driver_services.h"
 #include "acquisition/drivers/pio.h"
 #include "acquisition/run_switch.h"
 #include "app/end_program.h"
@@ -18,7 +18,6 @@
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
 #include "support/status_line.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -10,7 +10,6 @@
 #include "storage/month_dir.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 

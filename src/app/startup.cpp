@@ -16,7 +16,6 @@
 #include "support/input_services.h"
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -7,7 +7,6 @@
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -8,7 +8,6 @@
 #include "forms/forms_parts.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
-#include "ui/show_message.h"
 
 namespace vtx {
 

@@ -63,9 +63,14 @@ bool generalInformationRow(FormSession& session, int field) {
     return false;
 }
 
+// A pick list of the choices a form source gives a field.
+template <typename Choices>
+std::vector<std::string> listFrom(const Choices& choices) {
+    return {choices.begin(), choices.end()};
+}
+
 std::vector<std::string> generalInformationChoices(FormSession&, int field) {
-    const auto& types = fields::geninf::kRow1TypeChoices;
-    return IsCardTypeField(field) ? std::vector<std::string>(types.begin(), types.end())
+    return IsCardTypeField(field) ? listFrom(fields::geninf::kRow1TypeChoices)
                                   : std::vector<std::string>{};
 }
 
@@ -154,8 +159,7 @@ bool cardPointParameters(FormSession& session, int field) {
 // A field's list: the choices its form source gives it.
 template <int Field, const auto& Choices>
 std::vector<std::string> listOf(FormSession&, int field) {
-    return field == Field ? std::vector<std::string>(Choices.begin(), Choices.end())
-                          : std::vector<std::string>{};
+    return field == Field ? listFrom(Choices) : std::vector<std::string>{};
 }
 
 void fillPointName(FormSession& session) {
@@ -205,10 +209,9 @@ bool resultantCell(FormSession& session, int field) {
 
 // Every resultant's kind takes the list of the first one's.
 std::vector<std::string> resultantKinds(FormSession&, int field) {
-    const auto& kinds = fields::resin::kKind1Choices;
     return field >= resultant_field::Kind(1) && field <= resultant_field::Kind(16) &&
                    (field - resultant_field::Kind(1)) % 3 == 0
-               ? std::vector<std::string>(kinds.begin(), kinds.end())
+               ? listFrom(fields::resin::kKind1Choices)
                : std::vector<std::string>{};
 }
 

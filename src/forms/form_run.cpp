@@ -22,7 +22,6 @@
 #include "support/status_line.h"
 #include "support/strings.h"
 #include "ui/pick_list.h"
-#include "ui/show_message.h"
 #include "ui/wait.h"
 
 namespace vtx {
@@ -121,7 +120,9 @@ bool OpenForm::refusedByChecks(int field) {
         }
     }
     const std::optional<std::string> message =
-        CheckField(run_.checkSet, field, texts_, system_.settings.AcquisitionInterval);
+        behaviour_.check == nullptr
+            ? std::nullopt
+            : behaviour_.check(field, texts_, system_.settings.AcquisitionInterval);
     if (!message) {
         editor_.ShowFields(1);
         return false;

@@ -69,13 +69,6 @@ std::int32_t writeDataRecord(StorageParts& system, const RecordLayout& layout, i
     return record;
 }
 
-bool appendRecord(StorageParts& system, int cardType, int card, const RecordStamp& stamp,
-                  const CardContents& contents) {
-    const RecordLayout* layout = RecordLayoutOf(cardType);
-    const std::int32_t record = writeDataRecord(system, *layout, card, stamp, contents);
-    return record > 0 && AppendIndexEntry(system, *layout, card, stamp, record);
-}
-
 // Every record, headers too, starts with the opening quote of its first field
 // and ends with the line end.
 bool isWholeRecord(std::string_view text) {
@@ -86,7 +79,9 @@ bool isWholeRecord(std::string_view text) {
 
 bool AppendRecord(StorageParts& system, int cardType, int card, const RecordStamp& stamp,
                   const CardContents& contents) {
-    return appendRecord(system, cardType, card, stamp, contents);
+    const RecordLayout* layout = RecordLayoutOf(cardType);
+    const std::int32_t record = writeDataRecord(system, *layout, card, stamp, contents);
+    return record > 0 && AppendIndexEntry(system, *layout, card, stamp, record);
 }
 
 bool ReadDataRecord(FileServices& files, int cardType, int handle, std::int32_t record,

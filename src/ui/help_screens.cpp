@@ -1,5 +1,4 @@
 #include "ui/help_screens.h"
-#include "ui/wait.h"
 
 #include <array>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include "support/strings.h"
 #include "support/time_services.h"
 #include "ui/ui_parts.h"
+#include "ui/wait.h"
 
 namespace vtx {
 

@@ -1,11 +1,11 @@
 #include "ui/pick_list.h"
-#include "ui/wait.h"
 
 #include <algorithm>
 
 #include "support/box_characters.h"
 #include "support/keys.h"
 #include "ui/ui_parts.h"
+#include "ui/wait.h"
 
 namespace vtx {
 

@@ -1,5 +1,4 @@
 #include "acquisition/card_loader.h"
-#include "app/test_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "acquisition/channel_use.h"
 #include "app/program_fixture.h"
+#include "app/test_loader.h"
 
 namespace vtx {
 namespace {

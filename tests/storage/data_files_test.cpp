@@ -1,6 +1,4 @@
 #include "acquisition/card_records.h"
-#include "calc/resultant_record.h"
-#include "storage/index_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 
 #include "app/program_fixture.h"
 #include "app/system.h"
+#include "calc/resultant_record.h"
+#include "storage/index_file.h"
 #include "storage/month_dir.h"
 #include "storage/record_text.h"
 

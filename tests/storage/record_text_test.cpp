@@ -1,10 +1,11 @@
 #include "storage/record_text.h"
-#include "storage/index_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "storage/index_file.h"
 
 namespace vtx {
 namespace {

@@ -1,5 +1,4 @@
 #include "acquisition/drivers/ctm05.h"
-#include "acquisition/driver_services.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "acquisition/driver_recorder.h"
+#include "acquisition/driver_services.h"
 #include "app/program_fixture.h"
 #include "platform/sim_bus.h"
 #include "support/keys.h"

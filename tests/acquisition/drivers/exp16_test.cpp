@@ -1,11 +1,11 @@
 #include "acquisition/drivers/exp16.h"
-#include "acquisition/driver_services.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "acquisition/driver_services.h"
 #include "acquisition/drivers/das8.h"
 #include "acquisition/drivers/thermocouple.h"
 #include "app/program_fixture.h"

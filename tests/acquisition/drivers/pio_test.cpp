@@ -1,5 +1,4 @@
 #include "acquisition/drivers/pio.h"
-#include "acquisition/driver_services.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/driver_services.h"
 #include "app/program_fixture.h"
 #include "app/system.h"
 #include "platform/sim_bus.h"
