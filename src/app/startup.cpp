@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <string>
+#include <string_view>
 
 #include "acquisition/card_loader.h"
 #include "acquisition/card_tables.h"
@@ -12,6 +13,7 @@
 #include "app/title.h"
 #include "calc/resultants.h"
 #include "config/general_information.h"
+#include "formats/screen_library.h"
 #include "storage/month_dir.h"
 #include "support/input_services.h"
 #include "support/messages/message_table.h"
@@ -25,6 +27,10 @@ constexpr std::int64_t kMemoryNeeded = 96400;
 constexpr std::int64_t kStackReserve = 12000;
 constexpr std::int64_t kStackNeeded = 8000;
 constexpr int kDosNeeded = 300;
+constexpr std::string_view kProgramLibrary = "ScrLib.QSL";
+constexpr std::string_view kLibraryMissing =
+    "The screen library ScrLib.QSL is missing or damaged: screens and forms cannot be shown. "
+    "Install the program files again. ";
 
 bool isColourAdapter(int adapter) {
     switch (adapter) {
@@ -91,6 +97,16 @@ bool machineCanRun(System& system) {
     return true;
 }
 
+// Without its own screen library the program shows forms, pick boxes and help
+// without their screens, which looks like a hung or broken program: say once
+// at start what is wrong.
+void checkProgramLibrary(System& system) {
+    const std::string library = system.global.ProgramDir + std::string(kProgramLibrary);
+    if (ListLibraryScreens(system.machine.disk, library).result != LibraryListing::kListed) {
+        ShowMessage(system, kLibraryMissing, message_kind::kNotice);
+    }
+}
+
 }  // namespace
 
 std::string ProgramDirFromPath(System& system, std::string path) {
@@ -115,6 +131,7 @@ bool StartUp(System& system) {
     GlobalState& global = system.global;
     global.ProgramDir = ProgramDirFromPath(system, system.files.ProgramPath());
     ShowTitle(system);
+    checkProgramLibrary(system);
     SelectCurrentTest(system);
     SizePointTables(system.cards, system.settings, table_size::kStartUp);
     LoadGeneralInformation(system);

@@ -83,7 +83,7 @@ void showOverBackdrop(UiParts& system, std::string_view name, bool withInstallLi
     const int colourFlag = system.global.BlackAndWhite;
     const LibraryResult backdrop = ShowLibraryScreen(system, libraryPath(system), "MenuCls",
                                                      colourFlag, LibraryOption::NoShadow);
-    if (backdrop == LibraryResult::Missing) {
+    if (backdrop != LibraryResult::Shown) {
         screen.setCursorVisible(cursorWasVisible);
         return;
     }

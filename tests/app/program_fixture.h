@@ -16,6 +16,7 @@
 #include "calc/resultants.h"
 #include "config/config_store.h"
 #include "formats/fields/geninf.h"
+#include "formats/screen_library.h"
 #include "platform/cp437.h"
 #include "platform/virtual_machine.h"
 #include "temp_directory.h"
@@ -31,6 +32,8 @@ class ProgramFixture : public ::testing::Test {
         writeFile("DtName", "Initial " + std::string(64, ' ') + " 1      ");
         std::filesystem::copy_file(std::filesystem::path(VANTRIX_HOME_DIR) / "Forms.Fr",
                                    home_ / "Forms.Fr");
+        // A library without screens: the program runs without drawing them.
+        writeFile("ScrLib.QSL", *EncodeScreenLibrary({}));
         writeConfiguration(1);
     }
 

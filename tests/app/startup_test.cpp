@@ -196,6 +196,28 @@ TEST_F(StartUpTest, TheProgramDirectoryComesFromTheProgramsPath) {
     }
 }
 
+// Forms and help without the program's screens look like a broken program;
+// start-up says so once, whether the library is gone or cut to nothing.
+TEST_F(StartUpTest, AMissingOrDamagedScreenLibraryIsReported) {
+    for (const bool present : {false, true}) {
+        freshMachine();
+        removeFile("ScrLib.QSL");
+        if (present) {
+            writeFile("ScrLib.QSL", "");
+        }
+        bool reported = false;
+        feedKeys({kEnter, kEsc}, [&](std::size_t, const TextScreen& screen) {
+            for (int row = 13; row <= 17; ++row) {
+                reported = reported || rowText(screen, row).find("ScrLib.QSL is missing or") !=
+                                           std::string::npos;
+            }
+        });
+        Machine machine = vm().machine();
+        EXPECT_EQ(runProgram(machine, ""), 0);
+        EXPECT_TRUE(reported) << (present ? "empty library" : "no library");
+    }
+}
+
 // Start-up names the month's directory; only a record written makes it, so a
 // run whose clock is set later leaves no directory for the host's month.
 TEST_F(StartUpTest, TheMonthDirectoryIsOnlyNamedAtStart) {
