@@ -204,7 +204,7 @@ void showClock(System& system, TickMode mode, std::int32_t now) {
         date == system.lastDateShown) {
         return;
     }
-    if (mode == TickMode::Graph) {
+    if (mode == TickMode::Graph || !system.desktopShown) {
         return;
     }
     DrawStatusClock(system.machine.screen, today);

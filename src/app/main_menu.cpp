@@ -69,6 +69,7 @@ void enterMenu(System& system, MenuTable& table) {
     }
     paintDesktop(system);
     DrawStatusLine(system);
+    system.desktopShown = true;
     if (global.hasSwitch("/HM")) {
         SwitchMonitorControl(system, Switch::On, Switch::Unchanged);
     }

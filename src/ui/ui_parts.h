@@ -25,6 +25,9 @@ struct UiParts : virtual Services {
     // The scan code of an Alt + menu letter pressed in a list or form: the
     // menu bar opens that menu next.
     int PendingMenuKey = 0;
+    // The desktop and its status line are on screen; until then a title may
+    // hold row 25, and the clock stays off it.
+    bool desktopShown = false;
     // When the date and time were last drawn on the status line.
     int lastClockDisplay = -1;
     std::string lastDateShown;

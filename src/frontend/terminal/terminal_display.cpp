@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "frontend/terminal/terminal_modes.h"
 #include "frontend/terminal_cursor.h"
 #include "frontend/terminal_pointer.h"
+#include "frontend/terminal_size_notice.h"
 #include "platform/cp437.h"
 
 namespace vtx {
@@ -48,31 +48,6 @@ std::string capability(const char* name) {
         return {};
     }
     return value;
-}
-
-std::vector<std::string> wrapWords(std::string_view text, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    const auto limit = static_cast<std::size_t>(std::max(width, 1));
-    while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
-        if (!line.empty() && line.size() + 1 + word.size() > limit) {
-            lines.push_back(line);
-            line.clear();
-        }
-        while (word.size() > limit) {
-            lines.emplace_back(word.substr(0, limit));
-            word.remove_prefix(limit);
-        }
-        line += line.empty() ? "" : " ";
-        line += word;
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 }  // namespace
@@ -286,11 +261,8 @@ void TerminalDisplay::showSizeNotice(int neededRows) {
     if (noticeSize_ == size) {
         return;
     }
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Vantrix needs a terminal of at least %d x %d; this one is %d x %d.",
-                  TextScreen::kColumns, neededRows, columns_, rows_);
-    const std::vector<std::string> lines = wrapWords(text, columns_);
+    const std::vector<std::string> lines =
+        SizeNoticeLines(TextScreen::kColumns, neededRows, columns_, rows_);
     erase();
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
     for (std::size_t i = 0; i < lines.size(); ++i) {
