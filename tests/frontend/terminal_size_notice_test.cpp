@@ -18,8 +18,8 @@ TEST(SizeNotice, BreaksBetweenPhrasesAndNeverInsideASize) {
         {30, 25, {"Vantrix needs a terminal of at", "least 80 x 25;", "this one is 30 x 25."}},
         {10,
          5,
-         {"Vantrix", "needs a", "terminal", "of at", "least", "80 x 25;", "this one", "is",
-          "10 x 5."}},
+         {"Vantrix", "needs a", "terminal", "of at", "least", "80 x 25;", "this one",
+          "is 10 x 5."}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SizeNoticeLines(80, 25, c.columns, c.rows), c.lines) << c.columns;
