@@ -159,6 +159,8 @@ void MainMenuStep(System& system, MenuTable& table, int& menu, int& item, std::s
 void RunMainMenu(System& system) {
     MenuRun run;
     enterMenu(system, run.table);
+    // The bar is on screen before the first wait for a key, not after it.
+    ShowMenuBar(system, run.table);
     while (true) {
         // The menu bar sees each key before the tick: it takes its own hot
         // keys while a pull-down is open.

@@ -324,6 +324,17 @@ int MenuTitleColumn(const MenuTable& table, int menu) {
     return column;
 }
 
+namespace {
+
+void saveUnderBar(MenuEngineState& engine, TextScreen& screen) {
+    if (!engine.barSaved) {
+        engine.underBar = SaveRect(screen, 1, 1, 1, TextScreen::kColumns);
+        engine.barSaved = true;
+    }
+}
+
+}  // namespace
+
 void DrawMenuBar(UiParts& system, const MenuTable& table, int openMenu) {
     TextScreen& screen = system.machine.screen;
     const ScreenAttributes& attributes = system.global.Attributes;
@@ -337,6 +348,11 @@ void DrawMenuBar(UiParts& system, const MenuTable& table, int openMenu) {
             PaintRect(screen, 1, column, 1, column, attributes.boxFrame);
         }
     }
+}
+
+void ShowMenuBar(UiParts& system, const MenuTable& table) {
+    saveUnderBar(system.menuEngine, system.machine.screen);
+    DrawMenuBar(system, table, -1);
 }
 
 void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::string& key,
@@ -356,10 +372,7 @@ void MenuStep(UiParts& system, MenuTable& table, int& menu, int& item, std::stri
         state = MenuState::Start;
     }
     if (state == MenuState::Start) {
-        if (!engine.barSaved) {
-            engine.underBar = SaveRect(system.machine.screen, 1, 1, 1, TextScreen::kColumns);
-            engine.barSaved = true;
-        }
+        saveUnderBar(engine, system.machine.screen);
         openPullDown(step);
         state = MenuState::Running;
     } else if (state == MenuState::Redraw || engine.openMenu != menu) {

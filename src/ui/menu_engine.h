@@ -56,6 +56,10 @@ void RedrawPullDown(UiParts& system, MenuTable& table, int& menu, int& item);
 // marked, the open menu's title inverted.
 void DrawMenuBar(UiParts& system, const MenuTable& table, int openMenu);
 
+// The bar with no menu open, before the first step: what lies under it is
+// kept for the step that closes the menus.
+void ShowMenuBar(UiParts& system, const MenuTable& table);
+
 // The first column of a menu's title on row 1.
 int MenuTitleColumn(const MenuTable& table, int menu);
 

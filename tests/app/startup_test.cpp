@@ -139,6 +139,8 @@ TEST_F(StartUpTest, TheDesktopAndStatusLineAppear) {
     EXPECT_EQ(desktop.cell(24, 80), (Cell{0xB0, kColourAttributes.desktop}));
     EXPECT_EQ(rowText(desktop, 25).substr(0, 26), "Monitor: OFF Control: OFF ");
     EXPECT_EQ(rowText(desktop, 25, 62), "12-01-1993 10:00:00");
+    // The first poll waits for a key; the menu bar is drawn before it.
+    EXPECT_NE(rowText(desktop, 1).find("Setup    Display    Control"), std::string::npos);
 }
 
 TEST_F(StartUpTest, TheOrderlyEndLeavesAPlainTextScreen) {
