@@ -12,8 +12,8 @@ namespace vtx {
 // them). poll() may block up to its timeout, so wait loops never spin.
 class Keyboard {
   public:
-    // The longest one poll of a wait loop blocks, so that the clock display and
-    // monitoring keep their second.
+    // How long a poll outside the wait primitive blocks (which itself waits
+    // until the next clock second).
     static constexpr std::chrono::milliseconds kPollInterval{50};
 
     virtual ~Keyboard() = default;

@@ -198,6 +198,9 @@ bool Terminal::takeSignals() {
     if (events.end) {
         requestEnd();
     }
+    if (events.resized || events.continued) {
+        display_->noteResize();
+    }
     if (events.continued) {
         display_->repaint();
     }

@@ -129,6 +129,7 @@ void TerminalDisplay::suspend() {
 }
 
 void TerminalDisplay::resume() {
+    noteResize();
     repaint();
 }
 
@@ -184,6 +185,10 @@ void TerminalDisplay::show(const TextScreen& screen, const Mouse& mouse, bool mo
 }
 
 void TerminalDisplay::fitToWindow() {
+    if (!sizeStale_) {
+        return;
+    }
+    sizeStale_ = false;
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return;

@@ -40,6 +40,10 @@ class TerminalDisplay {
     // The terminal lost what it showed (a stop and continue): draw it all again.
     void repaint();
 
+    // The window may have changed its size (a SIGWINCH, a continue): the next
+    // show() reads it. Between these it is not asked for at every frame.
+    void noteResize() { sizeStale_ = true; }
+
     // The mouse pointer is drawn once the terminal has reported the mouse.
     void show(const TextScreen& screen, const Mouse& mouse, bool mouseReported,
               const Graphics& graphics);
@@ -100,6 +104,7 @@ class TerminalDisplay {
     std::optional<TextScreen> shown_;
     std::optional<GraphicsFrame> graphicsShown_;
     std::optional<Size> noticeSize_;
+    bool sizeStale_ = true;
     std::optional<CursorLook> cursorSent_;
 
     // Terminal capabilities, read at open().
