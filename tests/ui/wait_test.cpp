@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,25 @@ TEST_F(WaitKeyTest, AStepBeforeTheHookSeesTheKeyFirstAndMayChangeIt) {
     EXPECT_EQ(key, "y");
     ASSERT_EQ(hook_.calls.size(), 1U);
     EXPECT_EQ(hook_.calls[0].key, "y");
+}
+
+// An idle program wakes once a second: a wait without a key sleeps until the
+// next whole second of the clock, wherever in the second it began.
+TEST_F(WaitKeyTest, AnIdleWaitSleepsUntilTheNextWholeSecond) {
+    const struct {
+        int hundredths;
+        int milliseconds;
+    } cases[] = {{0, 1000}, {37, 630}, {99, 10}};
+    for (const auto& c : cases) {
+        vm_.clock.set(DateTime{1993, 12, 1, 10, 0, 0, c.hundredths});
+        std::chrono::milliseconds asked{0};
+        vm_.keyboard.setPollHook([&](std::chrono::milliseconds timeout) {
+            asked = timeout;
+            return std::optional<std::string>{};
+        });
+        EXPECT_EQ(WaitKey(ui_), "");
+        EXPECT_EQ(asked.count(), c.milliseconds) << c.hundredths;
+    }
 }
 
 }  // namespace
