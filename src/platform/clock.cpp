@@ -8,6 +8,7 @@ namespace vtx {
 namespace {
 
 constexpr std::int64_t kMillisPerDay = 86'400'000;
+constexpr std::int64_t kMillisPerHundredth = 10;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 std::int64_t daysFromCivil(int year, int month, int day) {
@@ -53,6 +54,13 @@ DateTime fromLocalMillis(std::int64_t millis) {
     when.second = static_cast<int>(rest / 1000 % 60);
     when.hundredths = static_cast<int>(rest / 10 % 100);
     return when;
+}
+
+std::int64_t Clock::nowMillis() const {
+    const std::int64_t millis = sourceMillis() + offsetMillis_;
+    const std::int64_t belowHundredth =
+        (millis % kMillisPerHundredth + kMillisPerHundredth) % kMillisPerHundredth;
+    return millis - belowHundredth;
 }
 
 std::int64_t HostClock::sourceMillis() const {

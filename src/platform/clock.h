@@ -29,6 +29,10 @@ class Clock {
     virtual ~Clock() = default;
 
     DateTime now() const { return fromLocalMillis(sourceMillis() + offsetMillis_); }
+    // toLocalMillis(now()) without the calendar: local milliseconds to the
+    // hundredth now() keeps, for whoever reads the time thousands of times
+    // a second (the simulated cards' signals).
+    std::int64_t nowMillis() const;
     void set(const DateTime& when) { offsetMillis_ = toLocalMillis(when) - sourceMillis(); }
     // Lets the given time pass without reading keys (timer-tick pauses).
     virtual void sleep(std::chrono::milliseconds duration) = 0;

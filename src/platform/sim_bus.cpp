@@ -1,5 +1,7 @@
 #include "platform/sim_bus.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace vtx {
@@ -46,7 +48,10 @@ SimBus::Mapping SimBus::map(std::uint16_t first, std::uint16_t count, Reader rea
         }
     }
     const int id = nextId_++;
-    ranges_.emplace(id, Range{first, count, std::move(reader), std::move(writer)});
+    const Range& range =
+        ranges_.emplace(id, Range{first, count, std::move(reader), std::move(writer)})
+            .first->second;
+    claim(range, &range);
     return Mapping(this, id);
 }
 
@@ -75,16 +80,24 @@ void SimBus::out8(std::uint16_t port, std::uint8_t value) {
 }
 
 const SimBus::Range* SimBus::find(std::uint16_t port) const {
-    for (const auto& [id, range] : ranges_) {
-        if (port >= range.first && port - range.first < range.count) {
-            return &range;
-        }
+    return port < owners_.size() ? owners_[port] : nullptr;
+}
+
+void SimBus::claim(const Range& range, const Range* owner) {
+    const std::size_t end = static_cast<std::size_t>(range.first) + range.count;
+    if (owners_.size() < end) {
+        owners_.resize(end, nullptr);
     }
-    return nullptr;
+    std::fill(owners_.begin() + range.first, owners_.begin() + static_cast<std::ptrdiff_t>(end),
+              owner);
 }
 
 void SimBus::unmap(int id) {
-    ranges_.erase(id);
+    const auto range = ranges_.find(id);
+    if (range != ranges_.end()) {
+        claim(range->second, nullptr);
+        ranges_.erase(range);
+    }
 }
 
 }  // namespace vtx

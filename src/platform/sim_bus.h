@@ -74,8 +74,13 @@ class SimBus : public PortBus {
     };
     const Range* find(std::uint16_t port) const;
     void unmap(int id);
+    // Points every port of the range at `owner` (nullptr to clear them).
+    void claim(const Range& range, const Range* owner);
 
     std::map<int, Range> ranges_;
+    // The range that answers each port, by port number up to the highest
+    // mapped one: the drivers address ports thousands of times a second.
+    std::vector<const Range*> owners_;
     int nextId_ = 1;
     bool logging_ = false;
     std::vector<Access> log_;

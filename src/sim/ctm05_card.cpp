@@ -64,7 +64,7 @@ const SimCtm05::Counter& SimCtm05::counterAt(int counter) const {
 }
 
 std::int64_t SimCtm05::millis() const {
-    return toLocalMillis(clock_.now());
+    return clock_.nowMillis();
 }
 
 // The status register (OUT levels, byte pointer) is not modelled: the

@@ -51,7 +51,7 @@ void SimDas8::setAnalogSource(int channel, AnalogSource source) {
 }
 
 double SimDas8::seconds() const {
-    return static_cast<double>(toLocalMillis(clock_.now())) / 1000.0;
+    return static_cast<double>(clock_.nowMillis()) / 1000.0;
 }
 
 std::uint8_t SimDas8::read(std::uint16_t port) {

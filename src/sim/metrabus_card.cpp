@@ -98,7 +98,7 @@ int SimMetraBus::mao8Code(std::size_t board, int output) const {
 }
 
 double SimMetraBus::seconds() const {
-    return static_cast<double>(toLocalMillis(clock_.now())) / 1000.0;
+    return static_cast<double>(clock_.nowMillis()) / 1000.0;
 }
 
 std::uint8_t SimMetraBus::read(std::uint16_t port) {

@@ -126,7 +126,7 @@ int SimPio::lineLevel(const SimPioLine& line) const {
     if (line.period <= 0.0) {
         return 0;
     }
-    const double seconds = static_cast<double>(toLocalMillis(clock_.now())) / 1000.0;
+    const double seconds = static_cast<double>(clock_.nowMillis()) / 1000.0;
     return std::fmod(seconds, line.period) >= line.period / 2.0 ? 1 : 0;
 }
 

@@ -29,5 +29,27 @@ TEST(LocalMillis, RoundTripsLeapDaysAndHundredths) {
     }
 }
 
+// The clock's milliseconds are those of its date and time, to the hundredth,
+// on either side of 1970 and between hundredths.
+TEST(VirtualClock, MillisAreThoseOfTheDateAndTime) {
+    const struct {
+        DateTime start;
+        std::chrono::milliseconds after;
+    } cases[] = {
+        {{1993, 12, 1, 10, 0, 0, 0}, std::chrono::milliseconds(0)},
+        {{1993, 12, 1, 10, 0, 0, 0}, std::chrono::milliseconds(1237)},
+        {{1969, 12, 31, 23, 59, 59, 0}, std::chrono::milliseconds(999)},
+        {{1969, 12, 31, 23, 59, 59, 0}, std::chrono::milliseconds(3)},
+        {{1960, 6, 15, 12, 0, 0, 0}, std::chrono::milliseconds(-7)},
+        {{2000, 2, 29, 23, 59, 59, 99}, std::chrono::milliseconds(9)},
+    };
+    for (const auto& c : cases) {
+        VirtualClock clock(c.start);
+        clock.advance(c.after);
+        EXPECT_EQ(clock.nowMillis(), toLocalMillis(clock.now()))
+            << c.start.year << " + " << c.after.count() << " ms";
+    }
+}
+
 }  // namespace
 }  // namespace vtx

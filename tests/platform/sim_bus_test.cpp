@@ -78,6 +78,30 @@ TEST(SimBus, MappingUnmapsWhenDestroyedAndTravelsWithAMove) {
     EXPECT_TRUE(static_cast<bool>(card.install(bus, 0x300, 8))) << "a freed range maps again";
 }
 
+// Cards come and go beside each other: every port answers for the card
+// mapped there now, and a port a card gave up floats again.
+TEST(SimBus, EachPortReachesTheCardMappedThereNow) {
+    SimBus bus;
+    Device left{0x11, {}};
+    Device right{0x22, {}};
+    Device later{0x33, {}};
+    Device top{0x44, {}};
+    const SimBus::Mapping rightMapping = right.install(bus, 0x308, 4);
+    { const SimBus::Mapping gone = left.install(bus, 0x300, 8); }
+    const SimBus::Mapping laterMapping = later.install(bus, 0x302, 2);
+    const SimBus::Mapping topMapping = top.install(bus, 0xFFFF, 1);
+    const std::pair<std::uint16_t, std::uint8_t> reads[] = {
+        {0x300, 0xFF}, {0x302, 0x33}, {0x303, 0x33}, {0x304, 0xFF},
+        {0x308, 0x22}, {0x30B, 0x22}, {0x30C, 0xFF}, {0xFFFF, 0x44},
+    };
+    for (const auto& [port, value] : reads) {
+        EXPECT_EQ(bus.in8(port), value) << std::hex << port;
+    }
+    bus.out8(0x303, 7);
+    EXPECT_EQ(later.writes, (std::vector<SimBus::Access>{{true, 0x303, 7}}));
+    EXPECT_TRUE(left.writes.empty());
+}
+
 TEST(SimBus, LogsEveryAccessInOrderOnlyWhileLogging) {
     SimBus bus;
     Device card;

@@ -1,6 +1,7 @@
 #include "acquisition/drivers/thermocouple.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vtx {
@@ -55,10 +56,25 @@ constexpr double kReferenceDegrees = 25.0;
 constexpr double kMillivoltsPerVolt = 1000.0;
 
 // The inverse search: steps out from the linear guess until the polynomial
-// crosses the wanted degrees, then halves the bracket.
+// crosses the wanted degrees, then takes Newton's steps inside that bracket.
+// A Newton step that would leave the bracket halves it instead; the search
+// ends when a step moves x by less than kSettled, under a billionth of the
+// converter's smallest step (5 / 2048 mV), or after kMostSteps.
 constexpr double kSearchLimit = 0.1;  // V
 constexpr double kFirstStep = 1E-4;   // V
-constexpr int kHalvings = 80;
+constexpr double kSettled = 1E-15;    // V
+constexpr int kMostSteps = 100;
+
+// dT/dx of the polynomial at x volts, in degrees C per volt.
+double polynomialSlope(const ThermocouplePolynomial& c, double x) {
+    double slope = static_cast<double>(c[1]);
+    double power = 1.0;
+    for (std::size_t k = 2; k < c.size(); ++k) {
+        power *= x;
+        slope += static_cast<double>(k) * static_cast<double>(c[k]) * power;
+    }
+    return slope;
+}
 
 }  // namespace
 
@@ -116,22 +132,40 @@ std::optional<double> PolynomialVolts(const ThermocouplePolynomial& c, double de
                    kSearchLimit);
     double low = guess;
     double high = guess;
-    for (double step = kFirstStep; miss(low) * miss(high) > 0.0; step *= 2.0) {
+    double lowMiss = miss(low);
+    for (double step = kFirstStep; lowMiss * miss(high) > 0.0; step *= 2.0) {
         if (low <= -kSearchLimit && high >= kSearchLimit) {
             return std::nullopt;
         }
         low = std::max(guess - step, -kSearchLimit);
         high = std::min(guess + step, kSearchLimit);
+        lowMiss = miss(low);
     }
-    for (int halving = 1; halving <= kHalvings; ++halving) {
-        const double middle = (low + high) / 2.0;
-        if (miss(low) * miss(middle) <= 0.0) {
-            high = middle;
-        } else {
-            low = middle;
+    if (lowMiss == 0.0) {
+        return low;
+    }
+    double x = (low + high) / 2.0;
+    for (int step = 1; step <= kMostSteps; ++step) {
+        const double xMiss = miss(x);
+        if (xMiss == 0.0) {
+            return x;
         }
+        if ((xMiss < 0.0) == (lowMiss < 0.0)) {
+            low = x;
+            lowMiss = xMiss;
+        } else {
+            high = x;
+        }
+        double next = x - xMiss / polynomialSlope(c, x);
+        if (!(next > low && next < high)) {
+            next = (low + high) / 2.0;
+        }
+        if (std::abs(next - x) < kSettled) {
+            return next;
+        }
+        x = next;
     }
-    return (low + high) / 2.0;
+    return x;
 }
 
 std::function<double(double, double)> ThermocoupleVoltsModel(std::string_view letter) {

@@ -46,7 +46,9 @@ std::function<double(double degrees, double coldJunction)> ThermocoupleVoltsMode
     std::string_view letter);
 
 // The x volts at which the polynomial gives `degrees`, searched within
-// +-0.1 V (beyond every thermocouple's EMF); nullopt when it has no such x.
+// +-0.1 V (beyond every thermocouple's EMF) and settled in a few Newton
+// steps, as a simulated EXP-16 needs it at every conversion; nullopt when
+// it has no such x.
 std::optional<double> PolynomialVolts(const ThermocouplePolynomial& c, double degrees);
 
 }  // namespace vtx

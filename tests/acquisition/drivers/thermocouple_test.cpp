@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,56 @@ TEST(Thermocouple, PolynomialVoltsInvertsThePolynomial) {
             << c.letter << " " << c.degrees;
     }
     EXPECT_FALSE(PolynomialVolts(ThermocouplePolynomial{}, 25.0));
+}
+
+// The inverse as it was first written, by halving: the slow and sure
+// answer the quick one must give. It steps out from the linear guess until
+// the polynomial crosses the wanted degrees, then halves the bracket 80
+// times, far below double precision.
+std::optional<double> BisectedVolts(const ThermocouplePolynomial& c, double degrees) {
+    constexpr double kLimit = 0.1;
+    if (c[1] <= 0.0F) {
+        return std::nullopt;
+    }
+    const auto miss = [&](double x) { return PolynomialDegrees(c, x) - degrees; };
+    const double guess = std::clamp((degrees - c[0]) / c[1], -kLimit, kLimit);
+    double low = guess;
+    double high = guess;
+    for (double step = 1E-4; miss(low) * miss(high) > 0.0; step *= 2.0) {
+        if (low <= -kLimit && high >= kLimit) {
+            return std::nullopt;
+        }
+        low = std::max(guess - step, -kLimit);
+        high = std::min(guess + step, kLimit);
+    }
+    for (int halving = 0; halving < 80; ++halving) {
+        const double middle = (low + high) / 2.0;
+        (miss(low) * miss(middle) <= 0.0 ? high : low) = middle;
+    }
+    return (low + high) / 2.0;
+}
+
+// The converter's smallest step at the thermocouple, 5 / 2048 mV: the two
+// inverses must agree far below it, so that a simulated card gives the same
+// reading whichever drives it.
+constexpr double kConverterStep = 5.0 / 2048.0 / 1000.0;  // V
+
+TEST(Thermocouple, PolynomialVoltsAgreesWithHalvingOverEveryTypesRange) {
+    for (const char* letter : {"E", "J", "K", "R", "S", "T"}) {
+        const ThermocouplePolynomial& poly = *ThermocoupleCoefficients(letter);
+        double largest = 0.0;
+        // Beyond every type's range on both sides, where some have no inverse.
+        for (double degrees = -270.0; degrees <= 1800.0; degrees += 0.25) {
+            const std::optional<double> quick = PolynomialVolts(poly, degrees);
+            const std::optional<double> sure = BisectedVolts(poly, degrees);
+            ASSERT_EQ(quick.has_value(), sure.has_value()) << letter << " " << degrees;
+            if (quick) {
+                ASSERT_NEAR(*quick, *sure, kConverterStep * 1E-6) << letter << " " << degrees;
+                largest = std::max(largest, std::abs(*quick - *sure));
+            }
+        }
+        RecordProperty(std::string("LargestDifferenceVolts") + letter, std::to_string(largest));
+    }
 }
 
 }  // namespace
