@@ -17,9 +17,9 @@ struct ModeGeometry {
     int pages;
 };
 constexpr ModeGeometry kModes[] = {
-    {GraphicsMode::Text, 0, 0, 0},
-    {GraphicsMode::Ega640x350, 640, 350, 2},
-    {GraphicsMode::Vga640x480, 640, 480, 1},
+    {GraphicsMode::Text, 0, 0, 0},           {GraphicsMode::Ega640x350, 640, 350, 2},
+    {GraphicsMode::Vga640x480, 640, 480, 1}, {GraphicsMode::Cga320x200, 320, 200, 1},
+    {GraphicsMode::Cga640x200, 640, 200, 1},
 };
 
 constexpr std::uint8_t kColourMask = 0x0F;

@@ -12,6 +12,10 @@ enum class GraphicsMode {
     Text,
     Ega640x350,  // 16 colours, two pages
     Vga640x480,  // 16 colours, one page
+    // The low-resolution screens of the older adapters, held in the same
+    // planes; they have one page each and no picture to save.
+    Cga320x200,
+    Cga640x200,
 };
 
 struct Rgb {
