@@ -31,9 +31,9 @@ struct VideoMode {
 };
 constexpr int kLowestPictureMode = 15;
 constexpr VideoMode kVideoModes[] = {
-    {GraphicsMode::Text, 3, 0},
-    {GraphicsMode::Ega640x350, 16, 350},
-    {GraphicsMode::Vga640x480, 18, 480},
+    {GraphicsMode::Text, 3, 0},          {GraphicsMode::Ega640x350, 16, 350},
+    {GraphicsMode::Vga640x480, 18, 480}, {GraphicsMode::Cga320x200, 4, 200},
+    {GraphicsMode::Cga640x200, 6, 200},
 };
 
 std::optional<int> pictureLines(GraphicsMode mode) {

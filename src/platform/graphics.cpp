@@ -17,9 +17,9 @@ struct ModeGeometry {
     int pages;
 };
 constexpr ModeGeometry kModes[] = {
-    {GraphicsMode::Text, 0, 0, 0},
-    {GraphicsMode::Ega640x350, 640, 350, 2},
-    {GraphicsMode::Vga640x480, 640, 480, 1},
+    {GraphicsMode::Text, 0, 0, 0},           {GraphicsMode::Ega640x350, 640, 350, 2},
+    {GraphicsMode::Vga640x480, 640, 480, 1}, {GraphicsMode::Cga320x200, 320, 200, 1},
+    {GraphicsMode::Cga640x200, 640, 200, 1},
 };
 
 constexpr std::uint8_t kColourMask = 0x0F;
@@ -104,6 +104,10 @@ void Graphics::setMode(GraphicsMode mode) {
         static_cast<std::size_t>(geometry.width / 8) * static_cast<std::size_t>(geometry.height);
     planes_.assign(static_cast<std::size_t>(geometry.pages * kPlanes),
                    std::vector<std::uint8_t>(planeBytes, 0));
+    textCells_.assign(static_cast<std::size_t>(geometry.pages),
+                      std::vector<std::optional<TextCellMark>>(
+                          static_cast<std::size_t>(textCellRows() * textCellColumns())));
+    marks_ = 0;
     drawPage_ = 0;
     displayPage_ = 0;
     palette_ = kDefaultPalette;
@@ -270,6 +274,7 @@ void Graphics::clear(std::uint8_t colour) {
     if (!hasPage(drawPage_)) {
         return;
     }
+    forgetTextCells(drawPage_);
     for (int plane = 0; plane < kPlanes; ++plane) {
         const std::uint8_t bits = (colour >> plane) & 1 ? 0xFF : 0x00;
         std::ranges::fill(planes_[static_cast<std::size_t>(drawPage_ * kPlanes + plane)], bits);
@@ -326,6 +331,36 @@ std::uint8_t* Graphics::planeRow(int page, int plane, int y) {
     return const_cast<std::uint8_t*>(row);
 }
 
+void Graphics::markTextCell(int row, int col, const TextCellMark& mark) {
+    std::optional<TextCellMark>* cell = textCellAt(drawPage_, row, col);
+    if (cell == nullptr) {
+        return;
+    }
+    marks_ += cell->has_value() ? 0 : 1;
+    *cell = mark;
+}
+
+std::optional<TextCellMark> Graphics::textCell(int page, int row, int col) const {
+    const std::optional<TextCellMark>* cell =
+        const_cast<Graphics&>(*this).textCellAt(page, row, col);
+    return cell != nullptr ? *cell : std::nullopt;
+}
+
+std::optional<TextCellMark>* Graphics::textCellAt(int page, int row, int col) {
+    if (!hasPage(page) || row < 1 || row > textCellRows() || col < 1 || col > textCellColumns()) {
+        return nullptr;
+    }
+    return &textCells_[static_cast<std::size_t>(page)]
+                      [static_cast<std::size_t>((row - 1) * textCellColumns() + col - 1)];
+}
+
+void Graphics::forgetTextCells(int page) {
+    for (std::optional<TextCellMark>& cell : textCells_[static_cast<std::size_t>(page)]) {
+        marks_ -= cell.has_value() ? 1 : 0;
+        cell.reset();
+    }
+}
+
 std::uint8_t Graphics::pixelOn(int page, int x, int y) const {
     if (!hasPage(page) || !inside(x, y)) {
         return 0;
@@ -344,6 +379,14 @@ std::uint8_t Graphics::pixelOn(int page, int x, int y) const {
 void Graphics::put(int x, int y, std::uint8_t colour) {
     if (!hasPage(drawPage_) || !inside(x, y)) {
         return;
+    }
+    if (marks_ > 0) {
+        std::optional<TextCellMark>* cell =
+            textCellAt(drawPage_, y / kTextCellHeight + 1, x / kTextCellWidth + 1);
+        if (cell != nullptr && cell->has_value()) {
+            cell->reset();
+            --marks_;
+        }
     }
     const std::size_t offset = byteOffset(x, y);
     const std::uint8_t bit = leftmostFirst(x);

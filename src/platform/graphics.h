@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vtx {
@@ -12,6 +13,10 @@ enum class GraphicsMode {
     Text,
     Ega640x350,  // 16 colours, two pages
     Vga640x480,  // 16 colours, one page
+    // The low-resolution screens of the older adapters, held in the same
+    // planes; they have one page each and no picture to save.
+    Cga320x200,
+    Cga640x200,
 };
 
 struct Rgb {
@@ -25,6 +30,15 @@ struct PixelArea {
     std::vector<std::uint8_t> colours;  // row by row
 };
 
+// A character the video BIOS wrote into a cell of the framebuffer; bg is
+// negative when the cell's clear pixels were left as they were.
+struct TextCellMark {
+    std::uint8_t ch = ' ';
+    std::uint8_t fg = 0;
+    int bg = 0;
+    friend bool operator==(const TextCellMark&, const TextCellMark&) = default;
+};
+
 // The 16-colour planar framebuffer of the graph modes. Each page keeps four bit
 // planes of (width / 8) bytes a row, bit 7 the leftmost pixel, as EGA/VGA video
 // memory does; the PCX writer reads the planes as they are. Coordinates are
@@ -33,6 +47,9 @@ struct PixelArea {
 class Graphics {
   public:
     static constexpr int kPlanes = 4;
+    // The cells the video BIOS writes characters in.
+    static constexpr int kTextCellWidth = 8;
+    static constexpr int kTextCellHeight = 14;
     static constexpr int kColours = 16;
     // The palette registers after a mode set, as the EGA BIOS loads them.
     static constexpr std::array<std::uint8_t, kColours> kDefaultPalette{
@@ -86,6 +103,16 @@ class Graphics {
     const std::uint8_t* planeRow(int page, int plane, int y) const;
     std::uint8_t* planeRow(int page, int plane, int y);
 
+    // Which cells of a page hold a character as it was written, so that a
+    // display too coarse for the pixels can show the text as text. A cell is
+    // marked after its pixels are drawn (row and column from 1, on the draw
+    // page) and forgotten once any of its pixels is drawn over.
+    void markTextCell(int row, int col, const TextCellMark& mark);
+    // nullopt for an unmarked cell, or one off the page.
+    std::optional<TextCellMark> textCell(int page, int row, int col) const;
+    int textCellRows() const { return height() / kTextCellHeight; }
+    int textCellColumns() const { return width() / kTextCellWidth; }
+
     // Grows with every change, so frontends know when to draw again.
     std::uint64_t revision() const { return revision_; }
 
@@ -95,6 +122,8 @@ class Graphics {
     void put(int x, int y, std::uint8_t colour);
     void changed() { ++revision_; }
     bool inside(int x, int y) const;
+    std::optional<TextCellMark>* textCellAt(int page, int row, int col);
+    void forgetTextCells(int page);
     bool hasPage(int page) const { return page >= 0 && page < pages(); }
     std::size_t byteOffset(int x, int y) const;
 
@@ -105,6 +134,10 @@ class Graphics {
     std::array<Rgb, 256> dac_{};
     std::bitset<256> dacSet_;
     std::vector<std::vector<std::uint8_t>> planes_;  // [page * 4 + plane]
+    // [page][cell] for every text cell; marks_ counts the marked ones so that
+    // drawing on a page without text costs nothing more.
+    std::vector<std::vector<std::optional<TextCellMark>>> textCells_;
+    int marks_ = 0;
     std::uint64_t revision_ = 0;
 };
 

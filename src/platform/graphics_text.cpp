@@ -43,6 +43,7 @@ void DrawCharCell(Graphics& graphics, int row, int col, std::uint8_t ch, std::ui
             }
         }
     }
+    graphics.markTextCell(row, col, {ch, fg, bg});
 }
 
 void DrawTextCells(Graphics& graphics, int row, int col, std::string_view cp437, std::uint8_t fg,

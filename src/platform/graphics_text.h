@@ -11,8 +11,8 @@ namespace vtx {
 // In the graph modes the video BIOS writes characters into the framebuffer in
 // cells of 8 x 14 pixels: 80 columns, and as many rows as the screen height
 // holds whole (25 in 640 x 350, 34 in 640 x 480).
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 14;
+inline constexpr int kCellWidth = Graphics::kTextCellWidth;
+inline constexpr int kCellHeight = Graphics::kTextCellHeight;
 inline constexpr int kCellGlyphs = 256;
 
 // One glyph, a byte per pixel row from the top, bit 7 the leftmost pixel.

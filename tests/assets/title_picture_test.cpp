@@ -1,19 +1,16 @@
 // The title picture the build drew into the installation.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "formats/pcx.h"
+#include "host_tools.h"
 #include "platform/graphics.h"
 
 namespace vtx {
@@ -26,34 +23,6 @@ const fs::path kPicture = fs::path(VANTRIX_HOME_DIR) / "VxTitle.PCX";
 std::vector<std::uint8_t> readPicture() {
     std::ifstream in(kPicture, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::optional<fs::path> onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-std::string outputOf(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    pclose(pipe);
-    return output;
 }
 
 TEST(TitlePicture, DecodesAs640By350InTheEgaColours) {
@@ -91,13 +60,13 @@ TEST(TitlePicture, StartUpShowsIt) {
 }
 
 TEST(TitlePicture, ImageToolsReadIt) {
-    const auto identify = onPath("identify");
+    const auto identify = testing::OnPath("identify");
     if (!identify) {
         GTEST_SKIP() << "identify (ImageMagick) is not installed";
     }
     const std::string command =
         "'" + identify->string() + "' -format '%wx%h' '" + kPicture.string() + "' 2>&1";
-    EXPECT_EQ(outputOf(command), "640x350");
+    EXPECT_EQ(testing::OutputOf(command), "640x350");
 }
 
 }  // namespace

@@ -150,5 +150,31 @@ TEST(Font8x14Test, EveryGlyphIsFourteenRowsOfEight) {
     }
 }
 
+TEST(GraphicsTextCells, WrittenCellsAreMarkedUntilDrawnOver) {
+    Graphics graphics;
+    graphics.setMode(GraphicsMode::Ega640x350);
+    DrawTextCells(graphics, 3, 10, "OK", 15, 1);
+    DrawCharCell(graphics, 25, 80, 'x', 14, -1);
+    EXPECT_EQ(graphics.textCell(0, 3, 10), (TextCellMark{'O', 15, 1}));
+    EXPECT_EQ(graphics.textCell(0, 3, 11), (TextCellMark{'K', 15, 1}));
+    EXPECT_EQ(graphics.textCell(0, 25, 80), (TextCellMark{'x', 14, -1}));
+    EXPECT_FALSE(graphics.textCell(0, 3, 12));
+    EXPECT_FALSE(graphics.textCell(1, 3, 10)) << "the other page holds no text";
+    EXPECT_FALSE(graphics.textCell(0, 26, 1));
+
+    // One pixel of the second cell (columns 80..87, rows 28..41) drawn over.
+    graphics.setPixel(87, 41, 2);
+    EXPECT_TRUE(graphics.textCell(0, 3, 10));
+    EXPECT_FALSE(graphics.textCell(0, 3, 11));
+    graphics.clear();
+    EXPECT_FALSE(graphics.textCell(0, 3, 10));
+    EXPECT_FALSE(graphics.textCell(0, 25, 80));
+
+    DrawTextCells(graphics, 1, 1, "A", 15, 0);
+    graphics.setMode(GraphicsMode::Vga640x480);
+    EXPECT_FALSE(graphics.textCell(0, 1, 1)) << "a mode set clears the text";
+    EXPECT_EQ(graphics.textCellRows(), 34);
+}
+
 }  // namespace
 }  // namespace vtx

@@ -30,7 +30,7 @@ constexpr TableCase kTables[] = {
      "The ' \\ ' was removed from the end of a subdirectory. "},
     {MessageModule::Drvmet, "DRVMET", 8, 7, "MTherm-20 channel number"},
     {MessageModule::Formedit, "FORMEDIT", 64, 48, "   Invalid range key. "},
-    {MessageModule::Graph, "GRAPH", 6, 6, "Monitor type is incorrect for saving the screen. "},
+    {MessageModule::Graph, "GRAPH", 7, 6, "Monitor type is incorrect for saving the screen. "},
     {MessageModule::Printer, "PRINTER", 14, 9,
      "The printer is not responding. Check connections and power. "},
     {MessageModule::Ptparam, "PTPARAM", 16, 5, " Card Type ="},

@@ -307,13 +307,31 @@ std::optional<Command> parseExpect(LineReader& reader, std::string& reason) {
     return expect;
 }
 
-std::optional<Command> parseScreen(LineReader& reader, std::string& reason) {
+// The rest of the line names a host file.
+std::optional<std::string> fileName(LineReader& reader, std::string_view command,
+                                    std::string& reason) {
     const std::string_view file = reader.restOfLine();
     if (file.empty()) {
-        reason = "screen needs a file name";
+        reason = std::string(command) + " needs a file name";
         return std::nullopt;
     }
-    return ScreenCommand{std::string(file)};
+    return std::string(file);
+}
+
+std::optional<Command> parseScreen(LineReader& reader, std::string& reason) {
+    std::optional<std::string> file = fileName(reader, "screen", reason);
+    if (!file) {
+        return std::nullopt;
+    }
+    return ScreenCommand{std::move(*file)};
+}
+
+std::optional<Command> parsePicture(LineReader& reader, std::string& reason) {
+    std::optional<std::string> file = fileName(reader, "picture", reason);
+    if (!file) {
+        return std::nullopt;
+    }
+    return PictureCommand{std::move(*file)};
 }
 
 std::optional<Command> parseMouse(LineReader& reader, std::string& reason) {
@@ -345,12 +363,13 @@ struct CommandSyntax {
     CommandParser parse;
 };
 
-constexpr std::array<CommandSyntax, 7> kCommands = {{
+constexpr std::array<CommandSyntax, 8> kCommands = {{
     {"type", parseType},
     {"wait", parseWait},
     {"clock", parseClock},
     {"expect", parseExpect},
     {"screen", parseScreen},
+    {"picture", parsePicture},
     {"mouse", parseMouse},
     {"quit", parseQuit},
 }};

@@ -49,6 +49,13 @@ struct ScreenCommand {
     friend bool operator==(const ScreenCommand&, const ScreenCommand&) = default;
 };
 
+// Writes what the display shows, text or graphics, to a host file named
+// relative to the working directory, as a PNG picture.
+struct PictureCommand {
+    std::string file;
+    friend bool operator==(const PictureCommand&, const PictureCommand&) = default;
+};
+
 // A mouse button event at a 1-based text cell; button is Mouse::kLeft or kRight.
 struct MouseCommand {
     int row = 1;
@@ -63,7 +70,7 @@ struct QuitCommand {
 };
 
 using Command = std::variant<KeyCommand, TypeCommand, WaitCommand, ClockCommand, ExpectCommand,
-                             ScreenCommand, MouseCommand, QuitCommand>;
+                             ScreenCommand, PictureCommand, MouseCommand, QuitCommand>;
 
 struct ScriptCommand {
     int line = 0;  // in the script text, from 1, for reports

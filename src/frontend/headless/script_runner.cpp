@@ -4,6 +4,7 @@
 #include <fstream>
 #include <variant>
 
+#include "frontend/screen_picture.h"
 #include "platform/cp437.h"
 
 namespace vtx {
@@ -109,6 +110,11 @@ std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const ScreenCom
     return std::nullopt;
 }
 
+std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const PictureCommand& picture) {
+    writePicture(line, picture);
+    return std::nullopt;
+}
+
 // The program sees the button state at this poll, with no key.
 std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int, const MouseCommand& mouse) {
     if (mouse.press) {
@@ -164,6 +170,15 @@ void ScriptRunner::writeScreen(int line, const ScreenCommand& command) {
     if (!out) {
         passed_ = false;
         report_ << "line " << line << ": cannot write the screen to " << command.file << '\n';
+    }
+}
+
+void ScriptRunner::writePicture(int line, const PictureCommand& command) {
+    std::string error;
+    if (!WritePng(command.file, PictureOfScreen(vm_.screen, vm_.graphics), error)) {
+        passed_ = false;
+        report_ << "line " << line << ": cannot write the picture to " << command.file << ": "
+                << error << '\n';
     }
 }
 

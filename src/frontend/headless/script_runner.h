@@ -27,7 +27,8 @@ class ScriptRunner {
     // outlive the program's run (it removes the hook when destroyed).
     void attach();
 
-    // False once an expectation failed or a screen file could not be written.
+    // False once an expectation failed or a screen or picture file could not
+    // be written.
     bool passed() const { return passed_; }
 
   private:
@@ -45,12 +46,14 @@ class ScriptRunner {
     std::optional<PollEnd> run(int line, const ClockCommand& clock);
     std::optional<PollEnd> run(int line, const ExpectCommand& expect);
     std::optional<PollEnd> run(int line, const ScreenCommand& screen);
+    std::optional<PollEnd> run(int line, const PictureCommand& picture);
     std::optional<PollEnd> run(int line, const MouseCommand& mouse);
     std::optional<PollEnd> run(int line, const QuitCommand& quit);
     std::optional<std::string> nextTypedKey();
     void waitOnePoll(std::chrono::milliseconds timeout);
     void checkExpectation(int line, const ExpectCommand& expect);
     void writeScreen(int line, const ScreenCommand& screen);
+    void writePicture(int line, const PictureCommand& picture);
     void end();
 
     Script script_;

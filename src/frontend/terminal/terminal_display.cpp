@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontend/terminal/half_blocks.h"
+#include "frontend/terminal/graphics_cells.h"
 #include "frontend/terminal/terminal_modes.h"
 #include "frontend/terminal_cursor.h"
 #include "frontend/terminal_pointer.h"
@@ -24,7 +24,6 @@ namespace {
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kBrightBackground = 8;
 constexpr std::uint8_t kBlankAttribute = 0x07;
-constexpr char32_t kUpperHalfBlock = U'\u2580';
 
 bool characterSetIsUtf8() {
     return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
@@ -241,17 +240,17 @@ void TerminalDisplay::showGraphics(const Graphics& graphics) {
     for (int index = 0; index < Graphics::kColours; ++index) {
         colours[static_cast<std::size_t>(index)] = palette_->nearest(graphics.displayColour(index));
     }
-    const std::vector<HalfBlock> cells = reduceToHalfBlocks(graphics, columns_, rows_);
+    const std::vector<GraphicsCell> cells = reduceToCells(graphics, columns_, rows_);
     for (int row = 0; row < rows_; ++row) {
         for (int col = 0; col < columns_; ++col) {
-            const HalfBlock cell = cells[static_cast<std::size_t>(row) * columns_ + col];
-            const short upper = colours[cell.upper];
-            const short lower = colours[cell.lower];
+            const GraphicsCell cell = cells[static_cast<std::size_t>(row) * columns_ + col];
+            const short fg = colours[cell.fg];
+            const short bg = colours[cell.bg];
             CellStyle style;
             if (pairs_) {
-                style.pair = pairs_->pairFor(upper, lower);
+                style.pair = pairs_->pairFor(fg, bg);
             }
-            drawGlyph(row + 1, col + 1, upper == lower ? U' ' : kUpperHalfBlock, style);
+            drawGlyph(row + 1, col + 1, fg == bg ? U' ' : cell.glyph, style);
         }
     }
     refresh();

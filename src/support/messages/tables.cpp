@@ -222,10 +222,12 @@ constexpr MessageEntry kFormeditMessages[] = {
 // Graphs, graph fonts and PCX pictures.
 constexpr MessageEntry kGraphMessages[] = {
     {1, "Length of Title is too long. "},
+    {2, "Load the Hercules graphics driver before running the program. "},
     {3, "Graphics adapter required."},
     {4, "Font files do not exist. "},
     {5, "There are too many lines. "},
     {6, "Monitor type is incorrect for saving the screen. "},
+    {7, "The picture could not be written: "},
 };
 
 // Printer control and printed listings.

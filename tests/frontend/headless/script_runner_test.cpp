@@ -1,6 +1,7 @@
 #include "frontend/headless/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,78 @@ TEST_F(ScriptRunnerTest, ScreenFileThatCannotBeWrittenFailsTheRun) {
     run("screen " + (home_ / "no-such-dir" / "screen.txt").string() + "\n");
     EXPECT_FALSE(runner_->passed());
     EXPECT_TRUE(report_.str().starts_with("line 1: cannot write")) << report_.str();
+}
+
+// The picture is read back by the PNG library on its own.
+struct ReadPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb at(int x, int y) const {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x));
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+std::optional<ReadPicture> readPng(const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    ReadPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
+}
+
+TEST_F(ScriptRunnerTest, PictureShowsTheTextScreen) {
+    const std::filesystem::path file = home_ / "picture-text.png";
+    run("type \"#\"\npicture " + file.string() + "\n");
+    EXPECT_TRUE(runner_->passed()) << report_.str();
+    const auto picture = readPng(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 350);
+    // The '#' in light grey on black in the first cell: its art row 3 is "..##.##.".
+    const Rgb grey{0xAA, 0xAA, 0xAA};
+    int lit = 0;
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Rgb pixel = picture->at(x, y);
+            EXPECT_TRUE(pixel == grey || pixel == Rgb{}) << x << "," << y;
+            lit += pixel == grey;
+        }
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(picture->at(8 + 3, 7), Rgb{}) << "the next cell is blank";
+    std::filesystem::remove(file);
+}
+
+TEST_F(ScriptRunnerTest, PictureShowsTheGraphicsPageOnDisplay) {
+    const std::filesystem::path file = home_ / "picture-graphics.png";
+    vm_.graphics.setMode(GraphicsMode::Vga640x480);
+    vm_.graphics.box(100, 200, 109, 209, 12, true);
+    run("picture " + file.string() + "\n");
+    EXPECT_TRUE(runner_->passed()) << report_.str();
+    const auto picture = readPng(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 480);
+    EXPECT_EQ(picture->at(105, 205), vm_.graphics.displayColour(12));
+    EXPECT_EQ(picture->at(110, 205), vm_.graphics.displayColour(0));
+    std::filesystem::remove(file);
+}
+
+TEST_F(ScriptRunnerTest, PictureThatCannotBeWrittenFailsTheRun) {
+    run("picture " + (home_ / "no-such-dir" / "picture.png").string() + "\n");
+    EXPECT_FALSE(runner_->passed());
+    EXPECT_TRUE(report_.str().starts_with("line 1: cannot write the picture")) << report_.str();
 }
 
 }  // namespace
