@@ -55,6 +55,24 @@ ScreenPicture pictureOfText(const TextScreen& screen) {
     return picture;
 }
 
+std::vector<png_byte> rgbBytes(const ScreenPicture& picture) {
+    std::vector<png_byte> rgb;
+    rgb.reserve(picture.pixels.size() * 3);
+    for (const Rgb& pixel : picture.pixels) {
+        rgb.insert(rgb.end(), {pixel.r, pixel.g, pixel.b});
+    }
+    return rgb;
+}
+
+png_image imageOf(const ScreenPicture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    return image;
+}
+
 }  // namespace
 
 ScreenPicture PictureOfScreen(const TextScreen& screen, const Graphics& graphics) {
@@ -62,17 +80,27 @@ ScreenPicture PictureOfScreen(const TextScreen& screen, const Graphics& graphics
                                                  : pictureOfGraphics(graphics);
 }
 
-bool WritePng(const std::filesystem::path& file, const ScreenPicture& picture, std::string& error) {
-    std::vector<png_byte> rgb;
-    rgb.reserve(picture.pixels.size() * 3);
-    for (const Rgb& pixel : picture.pixels) {
-        rgb.insert(rgb.end(), {pixel.r, pixel.g, pixel.b});
+std::vector<std::uint8_t> EncodePng(const ScreenPicture& picture) {
+    const std::vector<png_byte> rgb = rgbBytes(picture);
+    png_image image = imageOf(picture);
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return {};
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> bytes(size);
+    image = imageOf(picture);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+bool WritePng(const std::filesystem::path& file, const ScreenPicture& picture, std::string& error) {
+    const std::vector<png_byte> rgb = rgbBytes(picture);
+    png_image image = imageOf(picture);
     if (png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
         error = image.message;
         png_image_free(&image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct ScreenPicture {
 };
 
 ScreenPicture PictureOfScreen(const TextScreen& screen, const Graphics& graphics);
+
+// The picture as the bytes of an 8-bit RGB PNG; empty when it cannot be encoded.
+std::vector<std::uint8_t> EncodePng(const ScreenPicture& picture);
 
 // Writes the picture as an 8-bit RGB PNG. On failure false, with what went
 // wrong in error.

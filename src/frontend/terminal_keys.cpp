@@ -304,6 +304,21 @@ bool isPrivateMarker(char c) {
     return c >= 0x3C && c <= 0x3F;
 }
 
+constexpr int kSixelAttribute = 4;
+
+// Whether one of the ;-separated numbers is the attribute.
+bool hasAttribute(std::string_view numbers, int attribute) {
+    while (!numbers.empty()) {
+        const std::size_t end = std::min(numbers.find(';'), numbers.size());
+        const std::string_view number = numbers.substr(0, end);
+        if (number == std::to_string(attribute)) {
+            return true;
+        }
+        numbers.remove_prefix(std::min(end + 1, numbers.size()));
+    }
+    return false;
+}
+
 // A complete control sequence: ESC [ parameters intermediates final.
 Step csiSequenceStep(std::size_t length, std::string_view parameters,
                      std::string_view intermediates, char final) {
@@ -316,6 +331,10 @@ Step csiSequenceStep(std::size_t length, std::string_view parameters,
         }
         if (parameters.front() == '?' && final == 'u') {
             return {length, KeyboardProtocolReply{}};
+        }
+        if (parameters.front() == '?' && final == 'c') {
+            return {length,
+                    DeviceAttributesReply{hasAttribute(parameters.substr(1), kSixelAttribute)}};
         }
         return dropped(length);
     }
@@ -405,6 +424,24 @@ Step ss3Step(std::string_view s) {
     return keyOf ? extendedKeyStep(i + 1, *keyOf, modifiersOf(p[0])) : dropped(i + 1);
 }
 
+// s begins with ESC _: an application program command, which ends with
+// ESC \. The only one a terminal sends here is the kitty graphics answer
+// (G, its keys, ;, OK or an error); the rest are dropped whole.
+Step apcStep(std::string_view s) {
+    constexpr std::size_t kBody = 2;
+    constexpr std::size_t kLongestCommand = 256;
+    const std::size_t end = s.find("\x1b\\", kBody);
+    if (end == std::string_view::npos) {
+        return s.size() > kLongestCommand ? dropped(s.size()) : needMore();
+    }
+    const std::string_view body = s.substr(kBody, end - kBody);
+    const std::size_t semicolon = body.find(';');
+    const bool graphicsOk = body.starts_with('G') && semicolon != std::string_view::npos &&
+                            body.substr(semicolon + 1) == "OK";
+    const std::size_t length = end + 2;
+    return graphicsOk ? Step{length, GraphicsProtocolReply{}} : dropped(length);
+}
+
 Step escapeStep(std::string_view s) {
     if (s.size() < 2) {
         return needMore();
@@ -412,6 +449,8 @@ Step escapeStep(std::string_view s) {
     switch (s[1]) {
         case '[':
             return csiStep(s);
+        case '_':
+            return apcStep(s);
         case 'O':
             return s.size() < 3 ? needMore() : ss3Step(s);
         case kEscByte:
@@ -484,8 +523,8 @@ Step idleStep(std::string_view s) {
     if (s.size() == 1 && s[0] == kEscByte) {
         return charStep(1, key::kEsc);
     }
-    if (s.size() == 2 && s[0] == kEscByte && s[1] == 'O') {
-        return altStep(2, 'O');
+    if (s.size() == 2 && s[0] == kEscByte && (s[1] == 'O' || s[1] == '_')) {
+        return altStep(2, static_cast<unsigned char>(s[1]));
     }
     return dropped(s.size());
 }

@@ -35,7 +35,20 @@ struct KeyboardProtocolReply {
     friend bool operator==(const KeyboardProtocolReply&, const KeyboardProtocolReply&) = default;
 };
 
-using TerminalInput = std::variant<KeyPress, MouseReport, KeyboardProtocolReply>;
+// The terminal's primary device attributes (CSI ? ... c); attribute 4 is
+// sixel graphics.
+struct DeviceAttributesReply {
+    bool sixel = false;
+    friend bool operator==(const DeviceAttributesReply&, const DeviceAttributesReply&) = default;
+};
+
+// The terminal answered the image query of the kitty graphics protocol with OK.
+struct GraphicsProtocolReply {
+    friend bool operator==(const GraphicsProtocolReply&, const GraphicsProtocolReply&) = default;
+};
+
+using TerminalInput = std::variant<KeyPress, MouseReport, KeyboardProtocolReply,
+                                   DeviceAttributesReply, GraphicsProtocolReply>;
 
 // Turns the bytes a terminal sends into keys and mouse reports. Bytes may
 // arrive split anywhere; a sequence is decoded once it is complete. Sequences
@@ -47,7 +60,8 @@ class KeyDecoder {
 
     // The next complete input. Bytes that could still begin a longer sequence
     // wait for more input; once the input has gone idle they are taken as they
-    // stand: a lone ESC is the Esc key, ESC O is Alt+O, anything else is dropped.
+    // stand: a lone ESC is the Esc key, ESC O and ESC _ are Alt+O and Alt+_,
+    // anything else is dropped.
     std::optional<TerminalInput> next(bool inputIdle = false);
 
     // Bytes of an unfinished sequence are waiting for more input.

@@ -160,7 +160,6 @@ const std::vector<std::string> kDroppedSequences = {
     "\x1b[1;5A",          // Ctrl+Up
     "\x1b[5;5~",          // Ctrl+PgUp
     "\x1b[24;80R",        // cursor position report
-    "\x1b[?62;22c",       // device attributes
     "\x1b[>1;2m",         // private-marked
     "\x1b[1 q",           // with an intermediate byte
     "\x1b[57399u",        // keypad 0 of the keyboard protocol
@@ -297,6 +296,41 @@ TEST(TerminalKeys, KeyboardProtocolAnswerIsReported) {
     const std::vector<TerminalInput> inputs = decodeAll("\x1b[?0u");
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<KeyboardProtocolReply>(inputs.front()));
+}
+
+TEST(TerminalKeys, ImageProtocolAnswersAreReportedAndTakeNoKeys) {
+    const struct {
+        std::string_view bytes;
+        TerminalInput expected;
+    } cases[] = {
+        {"\x1b[?62;4;22c", DeviceAttributesReply{true}},
+        {"\x1b[?4c", DeviceAttributesReply{true}},
+        {"\x1b[?62;22;44c", DeviceAttributesReply{false}},
+        {"\x1b[?1;2c", DeviceAttributesReply{false}},
+        {"\x1b_Gi=31;OK\x1b\\", GraphicsProtocolReply{}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TerminalInput> inputs = decodeAll(c.bytes);
+        ASSERT_EQ(inputs.size(), 1u) << c.bytes.substr(1);
+        EXPECT_TRUE(inputs.front() == c.expected) << c.bytes.substr(1);
+    }
+    // A refusal, and any other command, is dropped whole; the key after it stays.
+    EXPECT_EQ(keyTexts("\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\x"), std::vector<std::string>{"x"});
+    EXPECT_EQ(keyTexts("\x1b_something else\x1b\\y"), std::vector<std::string>{"y"});
+}
+
+// Alt+_ begins like a command; once the input goes idle it is taken as it
+// stands, and the keys after it come through.
+TEST(TerminalKeys, AnUnfinishedCommandDoesNotSwallowTheKeysAfterIt) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b_");
+    while (decoder.next(true)) {
+    }
+    EXPECT_FALSE(decoder.waiting());
+    decoder.feed("x");
+    const auto input = decoder.next(true);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(std::get<KeyPress>(*input).text, "x");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "frontend/terminal/terminal_display.h"
+#include "frontend/terminal/terminal_images.h"
 #include "frontend/terminal/terminal_modes.h"
 #include "frontend/terminal/terminal_signals.h"
 
@@ -76,6 +77,7 @@ bool Terminal::start(std::string& error) {
     signals_->arm(host, program);
     terminal_modes::writeTerminal(inputModesOn());
     terminal_modes::writeTerminal(terminal_modes::kKeyboardProtocolQuery);
+    terminal_modes::writeTerminal(imageProtocolQueries());
     present();
     return true;
 }
@@ -240,6 +242,16 @@ void Terminal::takeInputs(bool inputIdle) {
 void Terminal::apply(const TerminalInput& input) {
     if (std::holds_alternative<KeyboardProtocolReply>(input)) {
         startKeyboardProtocol();
+        return;
+    }
+    if (std::holds_alternative<GraphicsProtocolReply>(input)) {
+        display_->offerImages(ImageProtocol::Kitty);
+        return;
+    }
+    if (const auto* attributes = std::get_if<DeviceAttributesReply>(&input)) {
+        if (attributes->sixel) {
+            display_->offerImages(ImageProtocol::Sixel);
+        }
         return;
     }
     // While the window is too small the operator cannot see what a key would

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frontend/screen_picture.h"
 #include "frontend/terminal/graphics_cells.h"
 #include "frontend/terminal/terminal_modes.h"
 #include "frontend/terminal_cursor.h"
@@ -202,7 +203,61 @@ void TerminalDisplay::fitToWindow() {
     forgetFrames();
 }
 
+void TerminalDisplay::offerImages(ImageProtocol protocol) {
+    if (images_ == ImageProtocol::Kitty) {
+        return;
+    }
+    images_ = protocol;
+    graphicsShown_.reset();
+}
+
+std::pair<int, int> TerminalDisplay::windowPixels() const {
+    constexpr int kCellWidth = 8;
+    constexpr int kCellHeight = 16;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 &&
+        size.ws_ypixel > 0) {
+        return {size.ws_xpixel, size.ws_ypixel};
+    }
+    return {columns_ * kCellWidth, rows_ * kCellHeight};
+}
+
+// Curses believes the screen blank under an image, so it is told to clear
+// the terminal and send every cell again.
+void TerminalDisplay::leaveImage() {
+    if (!imageShown_) {
+        return;
+    }
+    if (images_ == ImageProtocol::Kitty) {
+        terminal_modes::writeTerminal(kittyRemoveImages());
+    }
+    clearok(curscr, TRUE);
+    imageShown_ = false;
+}
+
+// The image covers every row but the last, so that no terminal scrolls for
+// it; kitty stretches it over those cells itself, sixels are scaled to their
+// pixels here.
+void TerminalDisplay::showImage(const Graphics& graphics) {
+    if (!imageShown_) {
+        erase();
+        refresh();
+    }
+    const int imageRows = std::max(1, rows_ - 1);
+    std::string image = "\x1b[H";
+    if (images_ == ImageProtocol::Kitty) {
+        const ScreenPicture picture = PictureOfScreen(TextScreen{}, graphics);
+        image += kittyImage(EncodePng(picture), columns_, imageRows);
+    } else {
+        const auto [width, height] = windowPixels();
+        image += sixelImage(scalePage(graphics, width, height * imageRows / std::max(1, rows_)));
+    }
+    terminal_modes::writeTerminal(image);
+    imageShown_ = true;
+}
+
 void TerminalDisplay::showText(const TextScreen& screen, const Mouse& mouse, bool mouseReported) {
+    leaveImage();
     graphicsShown_.reset();
     noticeSize_.reset();
     TextScreen frame = textFrame(screen, mouse, mouseReported);
@@ -236,6 +291,13 @@ void TerminalDisplay::showGraphics(const Graphics& graphics) {
     if (graphicsShown_ == frame) {
         return;
     }
+    if (images_ != ImageProtocol::Cells) {
+        showImage(graphics);
+        sendCursor({false, CursorShape::Underline});
+        graphicsShown_ = frame;
+        return;
+    }
+    leaveImage();
     std::array<short, Graphics::kColours> colours{};
     for (int index = 0; index < Graphics::kColours; ++index) {
         colours[static_cast<std::size_t>(index)] = palette_->nearest(graphics.displayColour(index));
@@ -259,6 +321,7 @@ void TerminalDisplay::showGraphics(const Graphics& graphics) {
 }
 
 void TerminalDisplay::showSizeNotice(int neededRows) {
+    leaveImage();
     shown_.reset();
     graphicsShown_.reset();
     const Size size{rows_, columns_};

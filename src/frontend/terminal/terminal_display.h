@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontend/terminal/colour_pairs.h"
+#include "frontend/terminal/terminal_images.h"
 #include "frontend/terminal/terminal_palette.h"
 #include "frontend/terminal_cursor.h"
 #include "platform/graphics.h"
@@ -18,8 +20,8 @@ struct screen;  // the curses SCREEN
 namespace vtx {
 
 // The terminal as a display, through curses: shows the text screen, or the
-// displayed graphics page in half blocks, or a notice while the window is too
-// small for the text mode. Keeps the frame it last sent and sends only cells
+// displayed graphics page as an image or in cells, or a notice while the
+// window is too small for the text mode. Keeps the frame it last sent and sends only cells
 // that changed since.
 //
 // Attribute bit 7 is blink on a terminal that can blink; on one that cannot it
@@ -48,6 +50,10 @@ class TerminalDisplay {
     void show(const TextScreen& screen, const Mouse& mouse, bool mouseReported,
               const Graphics& graphics);
     void bell();
+    // The terminal said it can show images: graphics screens go out as
+    // images from then on. The kitty protocol is kept once offered, since it
+    // draws in true colour and scales the image itself.
+    void offerImages(ImageProtocol protocol);
 
     // The last show() put up the size notice instead of the screen.
     bool showsSizeNotice() const { return noticeSize_.has_value(); }
@@ -87,6 +93,11 @@ class TerminalDisplay {
     void forgetFrames();
     void showText(const TextScreen& screen, const Mouse& mouse, bool mouseReported);
     void showGraphics(const Graphics& graphics);
+    void showImage(const Graphics& graphics);
+    // Takes the screen back from an image before cells are drawn again.
+    void leaveImage();
+    // The window in pixels, or 8 x 16 pixels a cell when it does not say.
+    std::pair<int, int> windowPixels() const;
     void showSizeNotice(int neededRows);
     void drawCell(int row, int col, Cell cell);
     void drawGlyph(int row, int col, char32_t glyph, const CellStyle& style);
@@ -103,6 +114,8 @@ class TerminalDisplay {
 
     std::optional<TextScreen> shown_;
     std::optional<GraphicsFrame> graphicsShown_;
+    ImageProtocol images_ = ImageProtocol::Cells;
+    bool imageShown_ = false;
     std::optional<Size> noticeSize_;
     bool sizeStale_ = true;
     std::optional<CursorLook> cursorSent_;
