@@ -114,33 +114,71 @@ int cellAlong(int pixel, int pixels, int cells) {
     return std::min(cells - 1, pixel * cells / pixels);
 }
 
+// The terminal cells a text cell of the page covers.
+struct CellSpan {
+    int firstColumn, lastColumn, firstRow, lastRow;
+};
+
+CellSpan spanOfTextCell(const Graphics& graphics, int columns, int rows, int row, int col) {
+    const int left = (col - 1) * Graphics::kTextCellWidth;
+    const int top = (row - 1) * Graphics::kTextCellHeight;
+    const int firstColumn = cellAlong(left, graphics.width(), columns);
+    const int firstRow = cellAlong(top, graphics.height(), rows);
+    return {firstColumn,
+            std::max(firstColumn,
+                     cellAlong(left + Graphics::kTextCellWidth, graphics.width(), columns) - 1),
+            firstRow,
+            std::max(firstRow,
+                     cellAlong(top + Graphics::kTextCellHeight, graphics.height(), rows) - 1)};
+}
+
+// A run of text cells side by side on one row of the page is written as
+// consecutive characters from where the run starts, so that a scaled window
+// shows "Press any key" and not "Pre ss a ny k ey".
+void overlayRun(const Graphics& graphics, int columns, int rows, int row, int firstCol, int lastCol,
+                std::vector<GraphicsCell>& cells) {
+    const CellSpan first = spanOfTextCell(graphics, columns, rows, row, firstCol);
+    const CellSpan last = spanOfTextCell(graphics, columns, rows, row, lastCol);
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const TextCellMark mark = *graphics.textCell(graphics.displayPage(), row, col);
+        const CellSpan span = spanOfTextCell(graphics, columns, rows, row, col);
+        GraphicsCell& under =
+            cells[static_cast<std::size_t>(span.firstRow) * columns + span.firstColumn];
+        const std::uint8_t bg = mark.bg >= 0 ? static_cast<std::uint8_t>(mark.bg) : under.bg;
+        for (int y = span.firstRow; y <= span.lastRow; ++y) {
+            for (int x = span.firstColumn; x <= span.lastColumn; ++x) {
+                cells[static_cast<std::size_t>(y) * columns + x] = {U' ', bg, bg};
+            }
+        }
+    }
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const int x = first.firstColumn + (col - firstCol);
+        if (x > last.lastColumn) {
+            break;
+        }
+        const TextCellMark mark = *graphics.textCell(graphics.displayPage(), row, col);
+        GraphicsCell& cell = cells[static_cast<std::size_t>(first.firstRow) * columns + x];
+        cell = {cp437ToUnicode(mark.ch), static_cast<std::uint8_t>(mark.fg & 0x0F),
+                mark.bg >= 0 ? static_cast<std::uint8_t>(mark.bg) : cell.bg};
+    }
+}
+
 void overlayText(const Graphics& graphics, int columns, int rows,
                  std::vector<GraphicsCell>& cells) {
-    const int width = graphics.width();
-    const int height = graphics.height();
+    const int page = graphics.displayPage();
     for (int row = 1; row <= graphics.textCellRows(); ++row) {
-        for (int col = 1; col <= graphics.textCellColumns(); ++col) {
-            const std::optional<TextCellMark> mark =
-                graphics.textCell(graphics.displayPage(), row, col);
-            if (!mark) {
+        int col = 1;
+        while (col <= graphics.textCellColumns()) {
+            if (!graphics.textCell(page, row, col)) {
+                ++col;
                 continue;
             }
-            const int left = (col - 1) * Graphics::kTextCellWidth;
-            const int top = (row - 1) * Graphics::kTextCellHeight;
-            const int firstColumn = cellAlong(left, width, columns);
-            const int firstRow = cellAlong(top, height, rows);
-            const int lastColumn = std::max(
-                firstColumn, cellAlong(left + Graphics::kTextCellWidth, width, columns) - 1);
-            const int lastRow =
-                std::max(firstRow, cellAlong(top + Graphics::kTextCellHeight, height, rows) - 1);
-            GraphicsCell& start = cells[static_cast<std::size_t>(firstRow) * columns + firstColumn];
-            const std::uint8_t bg = mark->bg >= 0 ? static_cast<std::uint8_t>(mark->bg) : start.bg;
-            for (int y = firstRow; y <= lastRow; ++y) {
-                for (int x = firstColumn; x <= lastColumn; ++x) {
-                    cells[static_cast<std::size_t>(y) * columns + x] = {U' ', bg, bg};
-                }
+            int end = col;
+            while (end < graphics.textCellColumns() && graphics.textCell(page, row, end + 1)) {
+                ++end;
             }
-            start = {cp437ToUnicode(mark->ch), static_cast<std::uint8_t>(mark->fg & 0x0F), bg};
+            overlayRun(graphics, columns, rows, row, col, end, cells);
+            col = end + 1;
         }
     }
 }

@@ -26,9 +26,10 @@ struct GraphicsCell {
 // blocks that differ from the cell's most frequent colour, in the most
 // frequent of the others, so a line keeps the cell's full resolution.
 //
-// The characters written into the page as text are drawn as text: a marked
-// text cell gives its character to the terminal cell where it starts, in its
-// colours, and blanks the rest of the terminal cells it covers.
+// The characters written into the page as text are drawn as text: the cells
+// a run of text covers are blanked in its background, and its characters are
+// written side by side from the terminal cell where the run starts, so that
+// text stays readable on a terminal of any size.
 std::vector<GraphicsCell> reduceToCells(const Graphics& graphics, int columns, int rows);
 
 }  // namespace vtx

@@ -54,12 +54,13 @@ TEST(GraphicsCells, TextWrittenIntoThePageStaysText) {
     EXPECT_EQ(cellAt(same, 80, 2, 10), (GraphicsCell{U'K', 15, 1}));
     EXPECT_EQ(cellAt(same, 80, 4, 0), (GraphicsCell{U'\u2550', 14, 3}));
 
-    // On a terminal twice as large the character starts its four cells.
+    // On a terminal twice as large the text starts where it starts on the
+    // page and reads as one word; the rest of the cells it covers are blank.
     const auto twice = reduceToCells(graphics, 160, 50);
     EXPECT_EQ(cellAt(twice, 160, 4, 18), (GraphicsCell{U'O', 15, 1}));
-    EXPECT_EQ(cellAt(twice, 160, 4, 19), (GraphicsCell{U' ', 1, 1}));
+    EXPECT_EQ(cellAt(twice, 160, 4, 19), (GraphicsCell{U'K', 15, 1}));
+    EXPECT_EQ(cellAt(twice, 160, 4, 20), (GraphicsCell{U' ', 1, 1}));
     EXPECT_EQ(cellAt(twice, 160, 5, 19), (GraphicsCell{U' ', 1, 1}));
-    EXPECT_EQ(cellAt(twice, 160, 4, 20), (GraphicsCell{U'K', 15, 1}));
 
     // A line drawn over a character turns its cell back into pixels.
     graphics.line(9 * 8, 2 * 14 + 7, 9 * 8 + 7, 2 * 14 + 7, 12);
