@@ -9,6 +9,7 @@
 #include "app/monitor_switch.h"
 #include "app/system.h"
 #include "app/test_loader.h"
+#include "display/display_menu.h"
 #include "forms/card_setup.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
@@ -120,17 +121,37 @@ bool screenLibraryExists(System& system) {
 }
 
 void displayRealTime(System& system, int item) {
-    const int choice = subChoice(system, item, {"Table...  ", "Graph    >", "Screen   >"});
-    if (choice == 2) {
-        graphsPossible(system);
-    } else if (choice == 3) {
-        screenLibraryExists(system);
+    switch (subChoice(system, item, {"Table...  ", "Graph    >", "Screen   >"})) {
+        case 1:
+            RunRealTimeTable(system);
+            DrawStatusLine(system);
+            break;
+        case 2:
+            graphsPossible(system);
+            break;
+        case 3:
+            screenLibraryExists(system);
+            break;
+        default:
+            break;
     }
 }
 
 void displayStorage(System& system, int item) {
-    if (subChoice(system, item, {"Table...", "Graph    >", "Printer..."}) == 2) {
-        graphsPossible(system);
+    switch (subChoice(system, item, {"Table...", "Graph    >", "Printer..."})) {
+        case 1:
+            RunStorageTable(system);
+            DrawStatusLine(system);
+            break;
+        case 2:
+            graphsPossible(system);
+            break;
+        case 3:
+            RunStoragePrinter(system);
+            DrawStatusLine(system);
+            break;
+        default:
+            break;
     }
 }
 
