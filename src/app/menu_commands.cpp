@@ -10,6 +10,7 @@
 #include "app/system.h"
 #include "app/test_loader.h"
 #include "display/display_menu.h"
+#include "display/point_name_check.h"
 #include "forms/card_setup.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
@@ -68,6 +69,17 @@ bool setupForm(System& system, std::string name, std::string checkSet, SetupItem
 void generalSetup(System& system) {
     while (setupForm(system, "GenInf", "GENCHK", SetupItem::GeneralSetup) &&
            !BaseAddressCountCheck(system)) {
+    }
+}
+
+// Names edited in a setup form are checked for duplicates once the tables
+// are loaded again, unless "/NXR" turns the check off.
+template <typename Edit>
+void checkingNames(System& system, Edit edit) {
+    const std::vector<NamedPoint> before = PointNamesOf(system);
+    edit();
+    if (!system.global.hasSwitch("/NXR") && PointNamesOf(system) != before) {
+        CheckPointNames(system);
     }
 }
 
@@ -166,11 +178,11 @@ void ShowAbout(System&, MenuChoice& choice) {
 }
 
 void SetupInput(System& system, MenuChoice& choice) {
-    setupInput(system, choice.item);
+    checkingNames(system, [&] { setupInput(system, choice.item); });
 }
 
 void SetupResults(System& system, MenuChoice&) {
-    setupForm(system, "ResIn", "RESCHK", SetupItem::Results);
+    checkingNames(system, [&] { setupForm(system, "ResIn", "RESCHK", SetupItem::Results); });
 }
 
 void SetupPrinter(System& system, MenuChoice&) {
