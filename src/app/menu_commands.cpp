@@ -11,6 +11,7 @@
 #include "app/test_loader.h"
 #include "display/display_menu.h"
 #include "display/point_name_check.h"
+#include "display/points_screen.h"
 #include "forms/card_setup.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
@@ -206,6 +207,11 @@ void DisplayRealTime(System& system, MenuChoice& choice) {
 
 void DisplayStorage(System& system, MenuChoice& choice) {
     displayStorage(system, choice.item);
+}
+
+void DisplayPoints(System& system, MenuChoice&) {
+    RunPointsDisplay(system);
+    DrawStatusLine(system);
 }
 
 void ControlModify(System& system, MenuChoice&) {

@@ -87,6 +87,12 @@ std::vector<std::string> StoredCardTypeList(FileServices& files, std::string_vie
     return list;
 }
 
+FormListSource CardTypeField(std::vector<std::string> list) {
+    return [list = std::move(list)](int field, const std::vector<std::string>&) {
+        return field == 1 ? list : std::vector<std::string>{};
+    };
+}
+
 int CardTypeOfChoice(std::string_view choice) {
     const std::string letters = UCase(Left(TrimBoth(choice), 2));
     const auto* row = std::find_if(kChoiceLetters.begin(), kChoiceLetters.end(),

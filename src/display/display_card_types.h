@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/form_run.h"
+
 namespace vtx {
 
 class FileServices;
@@ -53,6 +55,9 @@ enum class CardListUse {
 // in the data directory instead.
 std::vector<std::string> CardTypeList(const GeneralSettings& settings, CardListUse use);
 std::vector<std::string> StoredCardTypeList(FileServices& files, std::string_view dataDir);
+
+// A form's pick lists with this list of card types in its field 1.
+FormListSource CardTypeField(std::vector<std::string> list);
 
 // The card type a list choice names by its first two letters ("Da", "Th",
 // "Ma", "Re", "Al" ...), 8 for "All..."; 0 for none.

@@ -32,13 +32,6 @@ int fieldNumber(const std::vector<std::string>& texts, int field) {
     return static_cast<int>(DigitsToLong(fieldText(texts, field)));
 }
 
-// The card type list of a form's field 1, empty elsewhere.
-FormListSource cardTypeField(std::vector<std::string> list) {
-    return [list = std::move(list)](int field, const std::vector<std::string>&) {
-        return field == 1 ? list : std::vector<std::string>{};
-    };
-}
-
 // The stored-data card types and, for the date and time fields, the lists of
 // the card's index.
 FormListSource storedDataLists(FormsParts& system, std::string_view listSet,
@@ -85,7 +78,7 @@ void RunRealTimeTable(FormsParts& system) {
     system.tick.LiveDisplay = true;
     while (true) {
         FormRun choice{"RlTmTab", "RlTmTab", 0, "Y"};
-        choice.lists = cardTypeField(list);
+        choice.lists = CardTypeField(list);
         if (RunForm(system, choice) != FormOutcome::Accepted) {
             return;
         }

@@ -40,16 +40,18 @@ struct FieldGroup {
     std::string_view code;
     int firstChannel;
     Markers markers;
-    // On DAS-8 card 1 the stored digital and counter values read "EXP"
-    // while EXP-16 cards are installed.
+    // On DAS-8 card 1 the stored output bits read "EXP" while EXP-16 cards
+    // are installed: the cards' channel address drives them.
     bool storedExp16 = false;
+    // Stored as read, whatever the card's settings say now.
+    bool storedAsRead = false;
 };
 
 constexpr auto kDas8Groups = std::to_array<FieldGroup>({
     {1, 9, 8, 1, "DAS", 1, Markers::ChannelUse},
-    {17, 21, 4, 9, "DSI", 1, Markers::ChannelUse, true},
-    {25, 28, 3, 13, "DSI", 5, Markers::Never, true},
-    {31, 33, 2, 16, "DSC", 1, Markers::ChannelUse, true},
+    {17, 21, 4, 9, "DSI", 1, Markers::ChannelUse, true, true},
+    {25, 28, 3, 13, "DSI", 5, Markers::Never, false, true},
+    {31, 33, 2, 16, "DSC", 1, Markers::ChannelUse, false, true},
 });
 constexpr auto kExp16Groups =
     std::to_array<FieldGroup>({{1, 17, 16, 1, "EXP", 1, Markers::ChannelUse}});
@@ -254,7 +256,7 @@ void FillStoredFields(const CalcParts& system, int cardType, int card, const Sto
             setField(texts, group.firstName + index, point.name);
             std::string value =
                 storedValue(system, card, group, slot, record, widthOf(form, valueField));
-            if (!group.storedExp16 && group.markers == Markers::ChannelUse) {
+            if (!group.storedExp16 && !group.storedAsRead && group.markers == Markers::ChannelUse) {
                 const std::string_view marker =
                     point.held ? ChannelMarker(channelUse(system, group, card, channel))
                                : kNotAvailable;

@@ -25,9 +25,9 @@ void FillLiveFields(const CalcParts& system, int cardType, int card, ValueSet se
 void FillLiveNames(const CalcParts& system, int cardType, int card, const FormDefinition& form,
                    std::vector<std::string>& texts);
 
-// The same from a stored record: its values fitted into the value fields. On
-// DAS-8 card 1 while EXP-16 cards are installed the digital and counter
-// fields show "EXP"; otherwise they show what was stored.
+// The same from a stored record: its values fitted into the value fields.
+// The DAS-8 digital and counter fields show what was stored, except the
+// output bits of card 1 while EXP-16 cards are installed: "EXP".
 void FillStoredFields(const CalcParts& system, int cardType, int card, const StoredRecord& record,
                       const FormDefinition& form, std::vector<std::string>& texts);
 

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "acquisition/card_tables.h"
-#include "config/config_store.h"
 #include "display/display_card_types.h"
+#include "display/display_form.h"
 #include "display/display_loop.h"
 #include "display/live_fields.h"
 #include "display/offset_editor.h"
-#include "formats/screen_library.h"
 #include "forms/forms_parts.h"
 #include "storage/data_files.h"
 #include "storage/index_file.h"
@@ -95,15 +94,9 @@ class LiveTable {
 
 bool LiveTable::setUp() {
     screen().setCursorVisible(false);
-    if (ShowLibraryScreen(system_, system_.global.ProgramDir + "ScrLib.QSL", type_.liveForm,
-                          system_.global.BlackAndWhite,
-                          LibraryOption::KeepMode) != LibraryResult::Shown) {
-        ShowMessage(system_, screen2(1), message_kind::kNotice);
+    const std::optional<FormDefinition> form = ShowDisplayForm(system_, type_.liveForm);
+    if (!form) {
         return false;
-    }
-    const std::optional<FormDefinition> form = ReadFormDefinition(system_, type_.liveForm);
-    if (!form || form->count() == 0) {
-        EndWithMessage(system_, screen2(7) + "Forms.Fr.");
     }
     form_ = *form;
     if (realTime()) {
@@ -112,9 +105,9 @@ bool LiveTable::setUp() {
     writeTitle();
     if (realTime()) {
         showPleaseWait();
-        FillLiveNames(system_, choice_.cardType, choice_.card, form_, texts_);
-        showFields();
     }
+    FillLiveNames(system_, choice_.cardType, choice_.card, form_, texts_);
+    showFields();
     lastRefresh_ = timeOfDay(system_);
     return true;
 }
@@ -155,12 +148,7 @@ bool LiveTable::refreshDue(std::int32_t now) {
 }
 
 void LiveTable::showFields() {
-    const int shown = std::min(form_.count(), static_cast<int>(texts_.size()) - 1);
-    for (int field = 1; field <= shown; ++field) {
-        const FieldDescriptor& descriptor = form_.fields[static_cast<std::size_t>(field)];
-        WriteAt(screen(), PadRight(texts_[static_cast<std::size_t>(field)], descriptor.width()),
-                descriptor.row, descriptor.firstColumn, -1);
-    }
+    WriteFieldTexts(screen(), form_, texts_);
 }
 
 // False when the newest record cannot be found (reported).

@@ -165,7 +165,7 @@ TEST_F(LiveFieldsTest, EachValueIsFittedIntoItsFieldWidth) {
     }
 }
 
-TEST_F(LiveFieldsTest, StoredDas8DigitalValuesReadExpOnlyBesideAnExp16) {
+TEST_F(LiveFieldsTest, StoredDas8OutputBitsReadExpOnlyBesideAnExp16) {
     StoredRecord record{"12/22/26", "10:01:01", std::vector<std::string>(17, "7")};
     record.Channels[0] = "1.25";
     record.Channels[2] = "EXP";
@@ -175,8 +175,12 @@ TEST_F(LiveFieldsTest, StoredDas8DigitalValuesReadExpOnlyBesideAnExp16) {
     EXPECT_EQ(texts[9], "1.25      ");
     EXPECT_EQ(texts[11], "EXP");
     EXPECT_EQ(texts[16], "NA");  // past the end channel, whatever was stored
-    for (const int field : {21, 24, 28, 30, 33, 34}) {
+    for (const int field : {21, 24}) {
         EXPECT_EQ(texts[field], "EXP") << field;
+    }
+    // The inputs and counters were read: their values stand.
+    for (const int field : {28, 30, 33, 34}) {
+        EXPECT_EQ(texts[field], "7         ") << field;
     }
     FillStoredFields(parts_, card_type::kDas8, 2, record, formOf(34, 10), texts);
     for (const int field : {21, 28, 33}) {
