@@ -1,7 +1,5 @@
 #include "display/live_table.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>

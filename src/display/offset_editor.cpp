@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "acquisition/card_tables.h"
 #include "config/point_records.h"
