@@ -6,6 +6,7 @@
 
 #include "acquisition/card_tables.h"
 #include "display/display_card_types.h"
+#include "display/display_form.h"
 #include "formats/screen_library.h"
 #include "forms/forms_parts.h"
 #include "storage/index_file.h"
@@ -65,23 +66,17 @@ const ListSet* listSetOf(std::string_view name) {
     return row == kListSets.end() ? nullptr : row;
 }
 
-std::string textOf(const std::vector<std::string>& texts, int field) {
-    return field >= 1 && static_cast<std::size_t>(field) < texts.size()
-               ? TrimBoth(texts[static_cast<std::size_t>(field)])
-               : std::string();
-}
-
 // The index of the card the form names; empty when the form names none.
 std::string indexFileOf(const FormsParts& system, const ListSet& set,
                         const std::vector<std::string>& texts) {
-    const int cardType = CardTypeOfChoice(textOf(texts, set.cardTypeField));
+    const int cardType = CardTypeOfChoice(FieldText(texts, set.cardTypeField));
     const RecordLayout* layout = RecordLayoutOf(cardType);
     if (layout == nullptr) {
         return {};
     }
     const int card = cardType == card_type::kResultants
                          ? 1
-                         : static_cast<int>(DigitsToLong(textOf(texts, set.cardNumberField)));
+                         : static_cast<int>(DigitsToLong(FieldText(texts, set.cardNumberField)));
     return IndexFileName(*layout, system.global.DataDir, card);
 }
 
@@ -120,7 +115,7 @@ std::vector<std::string> listFromIndex(FormsParts& system, const ListSet& set, i
         return datesOf(files, handle);
     }
     const int dateField = field == set.timeFields[0] ? set.dateFields[0] : set.dateFields[1];
-    const std::string date = PadRight(textOf(texts, dateField), 8);
+    const std::string date = PadRight(FieldText(texts, dateField), 8);
     const std::int32_t first = FindIndexEntry(files, handle, date, "");
     if (first == 0) {
         ShowMessage(system, display(16), message_kind::kNotice);

@@ -26,6 +26,12 @@ std::optional<FormDefinition> ShowDisplayForm(FormsParts& system, std::string_vi
     return form;
 }
 
+std::string FieldText(const std::vector<std::string>& texts, int field) {
+    return field >= 1 && static_cast<std::size_t>(field) < texts.size()
+               ? TrimBoth(texts[static_cast<std::size_t>(field)])
+               : std::string();
+}
+
 void WriteFieldTexts(TextScreen& screen, const FormDefinition& form,
                      const std::vector<std::string>& texts) {
     const int shown = std::min(form.count(), static_cast<int>(texts.size()) - 1);

@@ -18,6 +18,10 @@ class TextScreen;
 // and the program ends.
 std::optional<FormDefinition> ShowDisplayForm(FormsParts& system, std::string_view name);
 
+// The text of field `field` of a form's texts [1..n], blanks removed; empty
+// for a field the texts do not hold.
+std::string FieldText(const std::vector<std::string>& texts, int field);
+
 // Writes texts [1..n] into the form's fields, each padded or cut to its
 // width, in the colours already on the screen.
 void WriteFieldTexts(TextScreen& screen, const FormDefinition& form,

@@ -7,6 +7,7 @@
 #include "config/config_store.h"
 #include "display/date_time_lists.h"
 #include "display/display_card_types.h"
+#include "display/display_form.h"
 #include "display/display_settings.h"
 #include "display/live_table.h"
 #include "forms/form_run.h"
@@ -22,14 +23,8 @@ std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
 }
 
-std::string fieldText(const std::vector<std::string>& texts, int field) {
-    return static_cast<std::size_t>(field) < texts.size()
-               ? TrimBoth(texts[static_cast<std::size_t>(field)])
-               : std::string();
-}
-
 int fieldNumber(const std::vector<std::string>& texts, int field) {
-    return static_cast<int>(DigitsToLong(fieldText(texts, field)));
+    return static_cast<int>(DigitsToLong(FieldText(texts, field)));
 }
 
 // The stored-data card types and, for the date and time fields, the lists of
@@ -62,9 +57,18 @@ bool settingsAccepted(FormsParts& system, FormRun& run, const SettingsFields& fi
     return true;
 }
 
+// The card types with stored data; SCREEN2 22 when there are none.
+std::vector<std::string> storedCardTypes(FormsParts& system) {
+    std::vector<std::string> stored = StoredCardTypeList(system.files, system.global.DataDir);
+    if (stored.empty()) {
+        ShowMessage(system, screen2(22), message_kind::kNotice);
+    }
+    return stored;
+}
+
 bool isPresentValues(const std::vector<std::string>& texts) {
-    return UCase(fieldText(texts, kTableSettings.displayType)) == "PR" &&
-           UCase(fieldText(texts, kTableSettings.key)) == "P";
+    return UCase(FieldText(texts, kTableSettings.displayType)) == "PR" &&
+           UCase(FieldText(texts, kTableSettings.key)) == "P";
 }
 
 }  // namespace
@@ -82,7 +86,7 @@ void RunRealTimeTable(FormsParts& system) {
         if (RunForm(system, choice) != FormOutcome::Accepted) {
             return;
         }
-        const int cardType = CardTypeOfChoice(fieldText(choice.accepted, 1));
+        const int cardType = CardTypeOfChoice(FieldText(choice.accepted, 1));
         const int card = fieldNumber(choice.accepted, 2);
         std::string refusal;
         if (cardType == 0) {
@@ -97,9 +101,8 @@ void RunRealTimeTable(FormsParts& system) {
 }
 
 void RunStorageTable(FormsParts& system) {
-    std::vector<std::string> stored = StoredCardTypeList(system.files, system.global.DataDir);
+    const std::vector<std::string> stored = storedCardTypes(system);
     if (stored.empty()) {
-        ShowMessage(system, screen2(22), message_kind::kNotice);
         return;
     }
     while (true) {
@@ -115,16 +118,15 @@ void RunStorageTable(FormsParts& system) {
             return;
         }
         // The resultants have one index, number 1.
-        const int cardType = CardTypeOfChoice(fieldText(settings.accepted, 1));
+        const int cardType = CardTypeOfChoice(FieldText(settings.accepted, 1));
         const int card = cardType == card_type::kResultants ? 1 : fieldNumber(settings.accepted, 2);
         RunLiveTable(system, {cardType, card, LiveSource::NewestRecord});
     }
 }
 
 void RunStoragePrinter(FormsParts& system) {
-    std::vector<std::string> stored = StoredCardTypeList(system.files, system.global.DataDir);
+    const std::vector<std::string> stored = storedCardTypes(system);
     if (stored.empty()) {
-        ShowMessage(system, screen2(22), message_kind::kNotice);
         return;
     }
     while (true) {

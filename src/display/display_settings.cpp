@@ -6,6 +6,7 @@
 #include "acquisition/card_tables.h"
 #include "config/general_settings.h"
 #include "display/display_card_types.h"
+#include "display/display_form.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
@@ -18,24 +19,18 @@ std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
 }
 
-std::string textOf(const std::vector<std::string>& texts, int field) {
-    return field >= 1 && static_cast<std::size_t>(field) < texts.size()
-               ? TrimBoth(texts[static_cast<std::size_t>(field)])
-               : std::string();
-}
-
 // Whether the display reads up to the final date and time: past records
 // between initial and final ("PA" with "I"; a printout has no key).
 bool usesFinal(const SettingsFields& fields, const std::vector<std::string>& texts) {
-    if (UCase(textOf(texts, fields.displayType)) != "PA") {
+    if (UCase(FieldText(texts, fields.displayType)) != "PA") {
         return false;
     }
-    return fields.key == 0 || UCase(textOf(texts, fields.key)) == "I";
+    return fields.key == 0 || UCase(FieldText(texts, fields.key)) == "I";
 }
 
 bool finalBeforeInitial(const SettingsFields& fields, const std::vector<std::string>& texts) {
-    const std::string initialDate = textOf(texts, fields.initialDate);
-    const std::string finalDate = textOf(texts, fields.finalDate);
+    const std::string initialDate = FieldText(texts, fields.initialDate);
+    const std::string finalDate = FieldText(texts, fields.finalDate);
     if (initialDate.empty() || finalDate.empty()) {
         return false;
     }
@@ -44,8 +39,8 @@ bool finalBeforeInitial(const SettingsFields& fields, const std::vector<std::str
     if (finalDay != initialDay) {
         return finalDay < initialDay;
     }
-    return TimeToSeconds(textOf(texts, fields.finalTime)) <
-           TimeToSeconds(textOf(texts, fields.initialTime));
+    return TimeToSeconds(FieldText(texts, fields.finalTime)) <
+           TimeToSeconds(FieldText(texts, fields.initialTime));
 }
 
 }  // namespace
@@ -64,13 +59,13 @@ SettingsVerdict CheckDisplaySettings(const GeneralSettings& settings, bool monit
                                      const SettingsFields& fields, int shown,
                                      std::vector<std::string>& texts) {
     SettingsVerdict verdict;
-    const int cardType = CardTypeOfChoice(textOf(texts, fields.cardType));
-    const int card = static_cast<int>(DigitsToLong(textOf(texts, fields.cardNumber)));
+    const int cardType = CardTypeOfChoice(FieldText(texts, fields.cardType));
+    const int card = static_cast<int>(DigitsToLong(FieldText(texts, fields.cardNumber)));
     if (!CardNumberInstalled(settings, cardType, card, verdict.refusal)) {
         return verdict;
     }
     if (const DisplayCardType* type = FindDisplayCardType(cardType)) {
-        const int start = static_cast<int>(DigitsToLong(textOf(texts, fields.startChannel)));
+        const int start = static_cast<int>(DigitsToLong(FieldText(texts, fields.startChannel)));
         if (start > type->channelLimit) {
             texts[static_cast<std::size_t>(fields.startChannel)] =
                 std::to_string(std::max(1, type->channelLimit - shown + 1));
@@ -78,7 +73,7 @@ SettingsVerdict CheckDisplaySettings(const GeneralSettings& settings, bool monit
             verdict.adjusted = true;
         }
     }
-    if (UCase(textOf(texts, fields.displayType)) == "PR" && !monitoring) {
+    if (UCase(FieldText(texts, fields.displayType)) == "PR" && !monitoring) {
         verdict.refusal = screen2(17);
         return verdict;
     }

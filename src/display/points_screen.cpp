@@ -176,12 +176,6 @@ void showDetailed(FormsParts& system, const PointListingSource& source,
     });
 }
 
-std::string fieldText(const std::vector<std::string>& texts, int field) {
-    return static_cast<std::size_t>(field) < texts.size()
-               ? TrimBoth(texts[static_cast<std::size_t>(field)])
-               : std::string();
-}
-
 bool startsWith(const std::string& text, std::string_view letters) {
     return UCase(text).starts_with(letters);
 }
@@ -190,11 +184,11 @@ bool startsWith(const std::string& text, std::string_view letters) {
 // card, on the screen.
 PointListingSettings settingsOf(const std::vector<std::string>& texts) {
     PointListingSettings settings;
-    settings.cardType = CardTypeOfChoice(fieldText(texts, 1));
-    if (startsWith(fieldText(texts, 3), "A")) {
+    settings.cardType = CardTypeOfChoice(FieldText(texts, 1));
+    if (startsWith(FieldText(texts, 3), "A")) {
         settings.order = "Alpha";
     }
-    if (startsWith(fieldText(texts, 4), "P")) {
+    if (startsWith(FieldText(texts, 4), "P")) {
         settings.output = "Printer";
     }
     return settings;
@@ -244,7 +238,7 @@ void RunPointsDisplay(FormsParts& system) {
         TextScreen& screen = system.machine.screen;
         const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
         const PointListingSource source = PointListingSourceOf(system);
-        if (startsWith(fieldText(choice.accepted, 2), "D")) {
+        if (startsWith(FieldText(choice.accepted, 2), "D")) {
             showDetailed(system, source, settings);
         } else {
             showSummary(system, source, settings.cardType);
