@@ -39,6 +39,13 @@ struct AcquisitionState {
     bool FirstCycle = true;
     // Set during a cycle in which the data files are written.
     bool AfterWrite = false;
+    // The last cycle wrote the data files: its full values are the records.
+    bool LastCycleWrote = false;
+
+    // Whether the live screens may show the values of the last cycle: not
+    // those of a first cycle nor of the cycle after a write, where the
+    // processing keys start over. A cycle that wrote shows what it stored.
+    bool ValuesReady() const { return (CycleCount != 0 && !FirstCycle) || LastCycleWrote; }
 };
 
 }  // namespace vtx

@@ -134,6 +134,9 @@ void dispatch(System& system, MenuRun& run) {
     }
     MenuChoice choice{run.item};
     row->command(system, choice);
+    // A live display has closed: cycles run again only while monitoring or
+    // controls are on.
+    system.tick.LiveDisplay = false;
     run.aboutPending = run.aboutPending || choice.showAbout;
     run.ending = choice.endProgram;
 }

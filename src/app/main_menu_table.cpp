@@ -44,7 +44,7 @@ constexpr auto kRows = std::to_array<MainMenuRow>({
      "Display stored data values from disk in table or graph format or copy to the printer.",
      DisplayStorage},
     {main_menu::kDisplay, 3, "Points...  ",
-     "Display point names and other information from the current VANTRIX setup.", nullptr},
+     "Display point names and other information from the current VANTRIX setup.", DisplayPoints},
     {main_menu::kControl, 0, "Control  ", "", nullptr},
     {main_menu::kControl, 1, "Modify...",
      "Control setup, functions and displays are accessed by this menu.", ControlModify},

@@ -9,6 +9,9 @@
 #include "app/monitor_switch.h"
 #include "app/system.h"
 #include "app/test_loader.h"
+#include "display/display_menu.h"
+#include "display/point_name_check.h"
+#include "display/points_screen.h"
 #include "forms/card_setup.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
@@ -70,6 +73,17 @@ void generalSetup(System& system) {
     }
 }
 
+// Names edited in a setup form are checked for duplicates once the tables
+// are loaded again, unless "/NXR" turns the check off.
+template <typename Edit>
+void checkingNames(System& system, Edit edit) {
+    const std::vector<NamedPoint> before = PointNamesOf(system);
+    edit();
+    if (!system.global.hasSwitch("/NXR") && PointNamesOf(system) != before) {
+        CheckPointNames(system);
+    }
+}
+
 void setupInput(System& system, int item) {
     switch (subChoice(system, item, {"General Setup...", "Card Setup..."})) {
         case 1:
@@ -120,17 +134,37 @@ bool screenLibraryExists(System& system) {
 }
 
 void displayRealTime(System& system, int item) {
-    const int choice = subChoice(system, item, {"Table...  ", "Graph    >", "Screen   >"});
-    if (choice == 2) {
-        graphsPossible(system);
-    } else if (choice == 3) {
-        screenLibraryExists(system);
+    switch (subChoice(system, item, {"Table...  ", "Graph    >", "Screen   >"})) {
+        case 1:
+            RunRealTimeTable(system);
+            DrawStatusLine(system);
+            break;
+        case 2:
+            graphsPossible(system);
+            break;
+        case 3:
+            screenLibraryExists(system);
+            break;
+        default:
+            break;
     }
 }
 
 void displayStorage(System& system, int item) {
-    if (subChoice(system, item, {"Table...", "Graph    >", "Printer..."}) == 2) {
-        graphsPossible(system);
+    switch (subChoice(system, item, {"Table...", "Graph    >", "Printer..."})) {
+        case 1:
+            RunStorageTable(system);
+            DrawStatusLine(system);
+            break;
+        case 2:
+            graphsPossible(system);
+            break;
+        case 3:
+            RunStoragePrinter(system);
+            DrawStatusLine(system);
+            break;
+        default:
+            break;
     }
 }
 
@@ -145,11 +179,11 @@ void ShowAbout(System&, MenuChoice& choice) {
 }
 
 void SetupInput(System& system, MenuChoice& choice) {
-    setupInput(system, choice.item);
+    checkingNames(system, [&] { setupInput(system, choice.item); });
 }
 
 void SetupResults(System& system, MenuChoice&) {
-    setupForm(system, "ResIn", "RESCHK", SetupItem::Results);
+    checkingNames(system, [&] { setupForm(system, "ResIn", "RESCHK", SetupItem::Results); });
 }
 
 void SetupPrinter(System& system, MenuChoice&) {
@@ -173,6 +207,11 @@ void DisplayRealTime(System& system, MenuChoice& choice) {
 
 void DisplayStorage(System& system, MenuChoice& choice) {
     displayStorage(system, choice.item);
+}
+
+void DisplayPoints(System& system, MenuChoice&) {
+    RunPointsDisplay(system);
+    DrawStatusLine(system);
 }
 
 void ControlModify(System& system, MenuChoice&) {

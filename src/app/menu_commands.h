@@ -23,6 +23,7 @@ void SetupDemo(System& system, MenuChoice& choice);
 void SetupTestName(System& system, MenuChoice& choice);
 void DisplayRealTime(System& system, MenuChoice& choice);
 void DisplayStorage(System& system, MenuChoice& choice);
+void DisplayPoints(System& system, MenuChoice& choice);
 void ControlModify(System& system, MenuChoice& choice);
 void EndProgramItem(System& system, MenuChoice& choice);
 

@@ -116,6 +116,7 @@ bool readEverything(System& system) {
 void endCycle(System& system, bool written) {
     AcquisitionState& state = system.cards.Acquisition;
     state.AfterWrite = false;
+    state.LastCycleWrote = written;
     if (written) {
         state.CycleCount = 0;
     }

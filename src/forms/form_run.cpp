@@ -73,6 +73,7 @@ class OpenForm {
     bool storeField(int field);
     bool checkField(int field);
     bool refusedByChecks(int field);
+    std::vector<std::string> choicesOf(int field);
     void openPickList(int field);
     bool lockedKeyAllowed(const std::string& key);
     bool accept();
@@ -131,12 +132,22 @@ bool OpenForm::refusedByChecks(int field) {
     return true;
 }
 
-void OpenForm::openPickList(int field) {
+std::vector<std::string> OpenForm::choicesOf(int field) {
+    if (run_.lists) {
+        std::vector<std::string> given = run_.lists(field, texts_);
+        if (!given.empty()) {
+            return given;
+        }
+    }
     if (behaviour_.choices == nullptr) {
-        return;
+        return {};
     }
     FormSession open = session();
-    const std::vector<std::string> choices = behaviour_.choices(open, field);
+    return behaviour_.choices(open, field);
+}
+
+void OpenForm::openPickList(int field) {
+    const std::vector<std::string> choices = choicesOf(field);
     if (choices.empty()) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,11 @@
 namespace vtx {
 
 struct FormsParts;
+
+// The pick list of a field from whoever runs a form (the display flow's card
+// types, dates and times), given the field and the form's texts [1..n].
+using FormListSource =
+    std::function<std::vector<std::string>(int field, const std::vector<std::string>& texts)>;
 
 // One run of a setup or settings form: its library screen, its record, the
 // editing loop with the form's checks, and Esc (rejected) or Ctrl+Enter
@@ -23,6 +29,9 @@ struct FormRun {
     int record = 0;
     // The point whose parameters the form shows, for its field 1.
     std::string pointName = {};
+    // Pick lists from the caller; the check set's own choices stand where it
+    // gives none.
+    FormListSource lists = {};
 };
 
 enum class FormOutcome {

@@ -1,5 +1,6 @@
 #include "storage/index_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -101,6 +102,19 @@ bool ReadIndexEntry(FileServices& files, int handle, std::int32_t entry, IndexEn
     return true;
 }
 
+std::int32_t FindIndexEntry(FileServices& files, int handle, std::string_view date,
+                            std::string_view time, std::int32_t from) {
+    const std::int32_t count = IndexEntryCount(files, handle);
+    IndexEntry entry;
+    for (std::int32_t number = std::max<std::int32_t>(from, 1); number <= count; ++number) {
+        if (ReadIndexEntry(files, handle, number, entry) && entry.Date == date &&
+            (time.empty() || entry.Time == time)) {
+            return number;
+        }
+    }
+    return 0;
+}
+
 bool ReadIndexedRecord(FileServices& files, int cardType, int dataHandle, const IndexEntry& entry,
                        StoredRecord& out) {
     StoredRecord stored;
@@ -110,6 +124,48 @@ bool ReadIndexedRecord(FileServices& files, int cardType, int dataHandle, const 
     }
     out = std::move(stored);
     return true;
+}
+
+namespace {
+
+bool readLastEntry(FileServices& files, const std::string& name, IndexEntry& entry) {
+    if (!files.FileExists(name)) {
+        return false;
+    }
+    const int handle = files.OpenFile(name);
+    if (handle < 0) {
+        return false;
+    }
+    const std::int32_t count = IndexEntryCount(files, handle);
+    const bool read = count >= 1 && ReadIndexEntry(files, handle, count, entry);
+    files.CloseFile(handle);
+    return read;
+}
+
+}  // namespace
+
+NewestRecord ReadNewestRecord(StorageParts& system, int cardType, int card, StoredRecord& out) {
+    const RecordLayout* layout = RecordLayoutOf(cardType);
+    if (layout == nullptr) {
+        return NewestRecord::NoIndex;
+    }
+    FileServices& files = system.files;
+    IndexEntry entry;
+    if (!readLastEntry(files, IndexFileName(*layout, system.global.DataDir, card), entry)) {
+        return NewestRecord::NoIndex;
+    }
+    const std::string data = DataFileName(
+        *layout, MonthDirOfCode(system.global.DataDir, entry.FileCode), entry.FileCode, card);
+    if (!files.FileExists(data)) {
+        return NewestRecord::NoRecord;
+    }
+    const int handle = files.OpenFile(data);
+    if (handle < 0) {
+        return NewestRecord::NoRecord;
+    }
+    const bool read = ReadIndexedRecord(files, cardType, handle, entry, out);
+    files.CloseFile(handle);
+    return read ? NewestRecord::Read : NewestRecord::NoRecord;
 }
 
 }  // namespace vtx

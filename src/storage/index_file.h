@@ -46,6 +46,12 @@ std::int32_t IndexEntryCount(FileServices& files, int handle);
 // entry or its record number is not a number from 1.
 bool ReadIndexEntry(FileServices& files, int handle, std::int32_t entry, IndexEntry& out);
 
+// The first entry from entry `from` on with this date and, when `time` is
+// not empty, this time: its number, 0 when there is none. Torn or unreadable
+// entries are passed over.
+std::int32_t FindIndexEntry(FileServices& files, int handle, std::string_view date,
+                            std::string_view time, std::int32_t from = 1);
+
 // The record an entry names, from the open data file of the entry's file code
 // for a card type. False when that record is not a whole one or carries
 // another date or time than the entry: the record never reached the disk
@@ -53,5 +59,16 @@ bool ReadIndexEntry(FileServices& files, int handle, std::int32_t entry, IndexEn
 // append gave its number to a later record.
 bool ReadIndexedRecord(FileServices& files, int cardType, int dataHandle, const IndexEntry& entry,
                        StoredRecord& out);
+
+// What reading the newest record of a card found.
+enum class NewestRecord {
+    Read,
+    NoIndex,   // the index file is missing or holds no whole entry
+    NoRecord,  // the data file or the record the last entry names is not there
+};
+
+// The record the last entry of a card's index file names, from its data file
+// in the month directory of the entry's file code.
+NewestRecord ReadNewestRecord(StorageParts& system, int cardType, int card, StoredRecord& out);
 
 }  // namespace vtx

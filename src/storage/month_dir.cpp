@@ -1,5 +1,6 @@
 #include "storage/month_dir.h"
 
+#include "storage/record_layout.h"
 #include "storage/storage_parts.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
@@ -33,7 +34,7 @@ void NameMonthDir(StorageParts& system) {
     const std::string mm = date.substr(0, 2);
     global.TodayCode = yy + mm + "mo";
     global.TodayText = mm + "/" + date.substr(3, 2) + "/" + yy;
-    global.MonthDir = global.DataDir + "ym" + yy + mm + "\\";
+    global.MonthDir = MonthDirOfCode(global.DataDir, global.TodayCode);
 }
 
 bool ResolveMonthDir(StorageParts& system) {

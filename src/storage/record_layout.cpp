@@ -43,4 +43,8 @@ std::string IndexFileName(const RecordLayout& layout, std::string_view dataDir, 
     return std::string(dataDir) + std::string(layout.prefix) + "Index." + CardDigit(card);
 }
 
+std::string MonthDirOfCode(std::string_view dataDir, std::string_view fileCode) {
+    return std::string(dataDir) + "ym" + std::string(fileCode.substr(0, 4)) + "\\";
+}
+
 }  // namespace vtx

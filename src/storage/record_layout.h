@@ -28,6 +28,8 @@ std::string CardDigit(int card);
 // MonthDir + prefix + file code + extension + card digit ("DS9312mo.ds1").
 std::string DataFileName(const RecordLayout& layout, std::string_view monthDir,
                          std::string_view fileCode, int card);
+// The month directory a file code names: DataDir + "ym" + yymm + "\\".
+std::string MonthDirOfCode(std::string_view dataDir, std::string_view fileCode);
 // DataDir + prefix + "Index." + card digit ("DSIndex.1").
 std::string IndexFileName(const RecordLayout& layout, std::string_view dataDir, int card);
 

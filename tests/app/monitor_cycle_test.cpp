@@ -46,5 +46,30 @@ TEST_F(MonitorCycleTest, TheCardsRecordIsWrittenAtTheWriteInterval) {
     EXPECT_TRUE(files());
 }
 
+// With the shortest write interval, twice the acquisition interval, every
+// other cycle writes: those cycles show what they stored, the ones after
+// them are not shown.
+TEST_F(MonitorCycleTest, WithTheShortestWriteIntervalTheWritingCyclesAreShown) {
+    system_.settings.DiskWriteInterval = 40;
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
+    const AcquisitionState& state = system_.cards.Acquisition;
+    EXPECT_FALSE(state.ValuesReady()) << "the first cycle";
+    int shown = 0;
+    int wrote = 0;
+    for (int second = 0; second < 200; ++second) {
+        vm().clock.advance(std::chrono::seconds(1));
+        system_.tick.NewValues = false;
+        std::string key;
+        BackgroundTick(system_, TickMode::On, key);
+        if (system_.tick.NewValues) {
+            shown += state.ValuesReady() ? 1 : 0;
+            wrote += state.LastCycleWrote ? 1 : 0;
+            EXPECT_EQ(state.ValuesReady(), state.LastCycleWrote) << "at second " << second;
+        }
+    }
+    EXPECT_GE(wrote, 4);
+    EXPECT_EQ(shown, wrote);
+}
+
 }  // namespace
 }  // namespace vtx

@@ -1,0 +1,144 @@
+#include "display/display_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "acquisition/card_tables.h"
+#include "config/config_store.h"
+#include "display/date_time_lists.h"
+#include "display/display_card_types.h"
+#include "display/display_form.h"
+#include "display/display_settings.h"
+#include "display/live_table.h"
+#include "forms/form_run.h"
+#include "forms/forms_parts.h"
+#include "support/messages/message_table.h"
+#include "support/strings.h"
+
+namespace vtx {
+
+namespace {
+
+std::string screen2(int number) {
+    return MessageText(MessageModule::Screen2, number);
+}
+
+int fieldNumber(const std::vector<std::string>& texts, int field) {
+    return static_cast<int>(DigitsToLong(FieldText(texts, field)));
+}
+
+// The stored-data card types and, for the date and time fields, the lists of
+// the card's index.
+FormListSource storedDataLists(FormsParts& system, std::string_view listSet,
+                               std::vector<std::string> cardTypes) {
+    return [&system, listSet, cardTypes = std::move(cardTypes)](
+               int field, const std::vector<std::string>& texts) {
+        if (field == 1) {
+            return cardTypes;
+        }
+        return DateTimeList(system, listSet, field, texts);
+    };
+}
+
+// The checks of accepted settings; false sends the operator back to the form.
+bool settingsAccepted(FormsParts& system, FormRun& run, const SettingsFields& fields, int shown) {
+    SettingsVerdict verdict =
+        CheckDisplaySettings(system.settings, system.run.monitoring(), fields, shown, run.accepted);
+    for (const std::string& notice : verdict.notices) {
+        ShowMessage(system, notice, message_kind::kNotice);
+    }
+    if (verdict.adjusted) {
+        WriteSection(system, run.formName, 1, run.accepted);
+    }
+    if (!verdict.refusal.empty()) {
+        ShowMessage(system, verdict.refusal, message_kind::kNotice);
+        return false;
+    }
+    return true;
+}
+
+// The card types with stored data; SCREEN2 22 when there are none.
+std::vector<std::string> storedCardTypes(FormsParts& system) {
+    std::vector<std::string> stored = StoredCardTypeList(system.files, system.global.DataDir);
+    if (stored.empty()) {
+        ShowMessage(system, screen2(22), message_kind::kNotice);
+    }
+    return stored;
+}
+
+bool isPresentValues(const std::vector<std::string>& texts) {
+    return UCase(FieldText(texts, kTableSettings.displayType)) == "PR" &&
+           UCase(FieldText(texts, kTableSettings.key)) == "P";
+}
+
+}  // namespace
+
+void RunRealTimeTable(FormsParts& system) {
+    const std::vector<std::string> list = CardTypeList(system.settings, CardListUse::LiveTable);
+    if (list.empty()) {
+        ShowMessage(system, screen2(21), message_kind::kNotice);
+        return;
+    }
+    system.tick.LiveDisplay = true;
+    while (true) {
+        FormRun choice{"RlTmTab", "RlTmTab", 0, "Y"};
+        choice.lists = CardTypeField(list);
+        if (RunForm(system, choice) != FormOutcome::Accepted) {
+            return;
+        }
+        const int cardType = CardTypeOfChoice(FieldText(choice.accepted, 1));
+        const int card = fieldNumber(choice.accepted, 2);
+        std::string refusal;
+        if (cardType == 0) {
+            continue;
+        }
+        if (!CardNumberInstalled(system.settings, cardType, card, refusal)) {
+            ShowMessage(system, refusal, message_kind::kNotice);
+            continue;
+        }
+        RunLiveTable(system, {cardType, card, LiveSource::RealTime});
+    }
+}
+
+void RunStorageTable(FormsParts& system) {
+    const std::vector<std::string> stored = storedCardTypes(system);
+    if (stored.empty()) {
+        return;
+    }
+    while (true) {
+        FormRun settings{"TabSet", "DtTmTab", 0, "Y"};
+        settings.lists = storedDataLists(system, kTableDateTimes, stored);
+        if (RunForm(system, settings) != FormOutcome::Accepted) {
+            return;
+        }
+        if (!settingsAccepted(system, settings, kTableSettings, kTableChannels)) {
+            continue;
+        }
+        if (!isPresentValues(settings.accepted)) {
+            return;
+        }
+        // The resultants have one index, number 1.
+        const int cardType = CardTypeOfChoice(FieldText(settings.accepted, 1));
+        const int card = cardType == card_type::kResultants ? 1 : fieldNumber(settings.accepted, 2);
+        RunLiveTable(system, {cardType, card, LiveSource::NewestRecord});
+    }
+}
+
+void RunStoragePrinter(FormsParts& system) {
+    const std::vector<std::string> stored = storedCardTypes(system);
+    if (stored.empty()) {
+        return;
+    }
+    while (true) {
+        FormRun settings{"PrtSet", "DtTmPrt", 0, "Y"};
+        settings.lists = storedDataLists(system, kPrintDateTimes, stored);
+        if (RunForm(system, settings) != FormOutcome::Accepted) {
+            return;
+        }
+        if (settingsAccepted(system, settings, kPrintSettings, 1)) {
+            return;
+        }
+    }
+}
+
+}  // namespace vtx

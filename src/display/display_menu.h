@@ -1,0 +1,22 @@
+#pragma once
+
+namespace vtx {
+
+struct FormsParts;
+
+// The sequences of the Display menu. Each runs its settings forms with
+// their pick lists and checks, then its display, and comes back to its form
+// until the operator leaves the form with Esc.
+
+// Display, Real Time, Table: the card choice ("RlTmTab") and the card's
+// live table. Cycles run while it is open even with monitoring off.
+void RunRealTimeTable(FormsParts& system);
+
+// Display, Storage, Table: the settings ("TabSet"); present values ("PR"
+// with "P") show in the live table of the newest records.
+void RunStorageTable(FormsParts& system);
+
+// Display, Storage, Printer: the settings ("PrtSet").
+void RunStoragePrinter(FormsParts& system);
+
+}  // namespace vtx
