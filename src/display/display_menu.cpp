@@ -19,6 +19,10 @@ namespace vtx {
 
 namespace {
 
+// The card choice keeps two records; the live table's is the second, so that
+// the form offers the card shown last.
+constexpr int kLiveTableChoice = 2;
+
 std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
 }
@@ -81,7 +85,7 @@ void RunRealTimeTable(FormsParts& system) {
     }
     system.tick.LiveDisplay = true;
     while (true) {
-        FormRun choice{"RlTmTab", "RlTmTab", 0, "Y"};
+        FormRun choice{"RlTmTab", "RlTmTab", kLiveTableChoice, "Y"};
         choice.lists = CardTypeField(list);
         if (RunForm(system, choice) != FormOutcome::Accepted) {
             return;

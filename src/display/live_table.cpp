@@ -97,11 +97,9 @@ bool LiveTable::setUp() {
         return false;
     }
     form_ = *form;
-    if (realTime()) {
-        ShowOffsetHint(screen(), choice_.cardType);
-    }
     writeTitle();
     if (realTime()) {
+        ShowOffsetHint(screen(), choice_.cardType);
         showPleaseWait();
     }
     FillLiveNames(system_, choice_.cardType, choice_.card, form_, texts_);
