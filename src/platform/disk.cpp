@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 struct Disk::OpenFile {
     int fd = -1;
     Access access = Access::Read;
+    char drive = 'C';
 };
 
 namespace {
@@ -325,6 +326,7 @@ struct Location {
     std::string name;  // its last component as the program spelt it; empty for the root
     bool exists = true;
     fs::path canonicalRoot;  // the drive's root with every link resolved
+    char drive = 'C';
 
     bool isRoot() const { return name.empty(); }
     fs::path spelledHost() const { return isRoot() ? host : parent / name; }
@@ -342,7 +344,7 @@ std::optional<Location> walk(const std::map<char, fs::path>& drives, const DosPa
         fault = DiskFault::critical(critical_error::kDriveNotReady);
         return std::nullopt;
     }
-    Location where{*root, *root, {}, true, canonicalRoot};
+    Location where{*root, *root, {}, true, canonicalRoot, path.drive};
     for (std::size_t i = 0; i < path.components.size(); ++i) {
         const std::string& component = path.components[i];
         const bool last = i + 1 == path.components.size();
@@ -517,7 +519,7 @@ int Disk::open(std::string_view dosPath, Access access) {
         fail(DiskFault::dos(dos_error::kFileNotFound));
         return -1;
     }
-    return openHost(where->host, accessFlags(access), access);
+    return openHost(where->host, where->drive, accessFlags(access), access);
 }
 
 int Disk::create(std::string_view dosPath) {
@@ -531,12 +533,12 @@ int Disk::create(std::string_view dosPath) {
         fail(fault);
         return -1;
     }
-    return openHost(where->host, O_RDWR | O_CREAT | O_TRUNC, Access::ReadWrite);
+    return openHost(where->host, where->drive, O_RDWR | O_CREAT | O_TRUNC, Access::ReadWrite);
 }
 
 // Opened without blocking and kept only when it is a regular file: a FIFO or a
 // device in a data directory must neither stall the program nor be written.
-int Disk::openHost(const fs::path& host, int flags, Access access) {
+int Disk::openHost(const fs::path& host, char drive, int flags, Access access) {
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         fail(faultFromErrno(errno));
@@ -552,7 +554,7 @@ int Disk::openHost(const fs::path& host, int flags, Access access) {
     while (open_.contains(handle)) {
         ++handle;
     }
-    open_[handle] = std::make_unique<OpenFile>(OpenFile{fd, access});
+    open_[handle] = std::make_unique<OpenFile>(OpenFile{fd, access, drive});
     succeed();
     return handle;
 }
@@ -607,6 +609,7 @@ std::int64_t Disk::read(int handle, void* into, std::size_t count) {
         }
         done += static_cast<std::size_t>(moved);
     }
+    takeRoom(open->drive, done);
     succeed();
     return static_cast<std::int64_t>(done);
 }
@@ -640,6 +643,7 @@ std::int64_t Disk::write(int handle, const void* from, std::size_t count) {
         }
         done += static_cast<std::size_t>(moved);
     }
+    takeRoom(open->drive, done);
     succeed();
     return static_cast<std::int64_t>(done);
 }
@@ -855,6 +859,13 @@ void Disk::setFreeBytesOverride(char drive, std::optional<std::int64_t> bytes) {
         freeOverride_[upperAscii(drive)] = *bytes;
     } else {
         freeOverride_.erase(upperAscii(drive));
+    }
+}
+
+void Disk::takeRoom(char drive, std::size_t bytes) {
+    if (const auto pretended = freeOverride_.find(drive); pretended != freeOverride_.end()) {
+        pretended->second =
+            std::max<std::int64_t>(pretended->second - static_cast<std::int64_t>(bytes), 0);
     }
 }
 

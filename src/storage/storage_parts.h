@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,15 @@ struct StorageParts : ConfigParts {
     // acquisition cycle forgets it at its start, so that a directory removed
     // while the program runs is made again by the next cycle.
     std::string confirmedMonthDir;
+
+    // The data drive's free bytes as the host last gave them, with the bytes
+    // the file services had written by then (storage/drive_room).
+    struct DriveRoom {
+        char drive = 'C';
+        std::int64_t freeBytes = 0;
+        std::int64_t writtenBefore = 0;
+    };
+    std::optional<DriveRoom> dataDriveRoom;
 };
 
 }  // namespace vtx
