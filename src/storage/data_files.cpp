@@ -2,6 +2,7 @@
 
 #include "config/point_records.h"
 #include "storage/index_file.h"
+#include "storage/month_dir.h"
 #include "storage/record_layout.h"
 #include "storage/record_text.h"
 #include "storage/storage_parts.h"
@@ -47,6 +48,7 @@ std::int32_t writeDataRecord(StorageParts& system, const RecordLayout& layout, i
     FileServices& files = system.files;
     const std::string name = DataFileName(layout, system.global.MonthDir, stamp.FileCode, card);
     if (!files.FileExists(name)) {
+        RecheckMonthDir(system);
         files.CreateEmptyFile(name);
     }
     const int handle = files.OpenFile(name);
