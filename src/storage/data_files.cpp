@@ -47,11 +47,12 @@ std::int32_t writeDataRecord(StorageParts& system, const RecordLayout& layout, i
                              const RecordStamp& stamp, const CardContents& contents) {
     FileServices& files = system.files;
     const std::string name = DataFileName(layout, system.global.MonthDir, stamp.FileCode, card);
-    if (!files.FileExists(name)) {
+    int handle = files.OpenFile(name);
+    if (handle < 0 && !files.FileExists(name)) {
         RecheckMonthDir(system);
         files.CreateEmptyFile(name);
+        handle = files.OpenFile(name);
     }
-    const int handle = files.OpenFile(name);
     if (handle < 0) {
         reportOpenFailure(system, 1, name);
         return 0;
