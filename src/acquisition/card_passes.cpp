@@ -12,6 +12,7 @@
 #include "acquisition/drivers/metrabus.h"
 #include "acquisition/point_processor.h"
 #include "acquisition/run_switch.h"
+#include "storage/drive_room.h"
 #include "storage/month_dir.h"
 #include "support/messages/message_table.h"
 
@@ -112,9 +113,7 @@ bool CheckDiskSpace(AcquisitionParts& system) {
     if (!system.run.monitoring()) {
         return true;
     }
-    const std::string& dataDir = system.global.DataDir;
-    const char drive = dataDir.size() >= 2 && dataDir[1] == ':' ? dataDir[0] : 'C';
-    if (system.machine.disk.freeBytes(drive) < kMinimumFreeBytes) {
+    if (DataDriveFreeBytes(system) < kMinimumFreeBytes) {
         SwitchMonitoringOff(system);
         ShowMessage(system, MessageText(MessageModule::Driv, kDiskFullMessage), 0);
         system.cards.Acquisition.AfterWrite = false;

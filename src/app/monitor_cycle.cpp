@@ -7,7 +7,7 @@
 #include "app/system.h"
 #include "calc/resultant_record.h"
 #include "calc/resultants.h"
-#include "storage/month_dir.h"
+#include "storage/drive_room.h"
 #include "support/dates.h"
 #include "support/messages/message_table.h"
 
@@ -128,7 +128,7 @@ void endCycle(System& system, bool written) {
 void RunAcquisitionCycle(System& system, std::int32_t& nextWriteTime) {
     const std::int32_t now = timeOfDay(system);
     system.cards.Acquisition.AfterWrite = false;
-    system.confirmedMonthDir.clear();
+    ForgetDataDriveRoom(system);
     recordCycleGap(system, now, nextWriteTime);
     if (!testWrite(system, now, nextWriteTime)) {
         endCycle(system, false);

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 struct Disk::OpenFile {
     int fd = -1;
     Access access = Access::Read;
+    char drive = 'C';
 };
 
 namespace {
@@ -265,11 +266,6 @@ bool isDirectoryItself(const fs::path& host) {
     return ::lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool entryExists(const fs::path& host) {
-    struct stat info {};
-    return ::lstat(host.c_str(), &info) == 0;
-}
-
 bool sameEntry(const fs::path& a, const fs::path& b) {
     struct stat infoA {};
     struct stat infoB {};
@@ -277,16 +273,34 @@ bool sameEntry(const fs::path& a, const fs::path& b) {
            infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
-bool entryFits(const fs::path& host, bool wantDirectory) {
-    return wantDirectory ? isDirectory(host) : entryExists(host);
+// An entry found in a directory: its host name, and whether it is a
+// symbolic link (which must be checked before it is followed).
+struct FoundEntry {
+    std::string name;
+    bool link = false;
+};
+
+// Whether the entry is there as the kind wanted (a directory through a link
+// too), from one lstat unless it is a link: every path component of every
+// file operation comes through here.
+std::optional<FoundEntry> entryAt(const fs::path& dir, const std::string& name,
+                                  bool wantDirectory) {
+    const fs::path host = dir / name;
+    struct stat info {};
+    if (::lstat(host.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    const bool link = S_ISLNK(info.st_mode);
+    const bool fits = !wantDirectory || (link ? isDirectory(host) : S_ISDIR(info.st_mode));
+    return fits ? std::optional<FoundEntry>(FoundEntry{name, link}) : std::nullopt;
 }
 
 // The host name of a DOS name in a directory: the exact spelling when it is
 // there, otherwise the first name that differs only in case, in sorted order.
-std::optional<std::string> findEntry(const fs::path& dir, const std::string& name,
-                                     bool wantDirectory) {
-    if (entryFits(dir / name, wantDirectory)) {
-        return name;
+std::optional<FoundEntry> findEntry(const fs::path& dir, const std::string& name,
+                                    bool wantDirectory) {
+    if (auto exact = entryAt(dir, name, wantDirectory)) {
+        return exact;
     }
     int error = 0;
     auto names = directoryNames(dir, error);
@@ -295,8 +309,11 @@ std::optional<std::string> findEntry(const fs::path& dir, const std::string& nam
     }
     std::sort(names->begin(), names->end());
     for (const std::string& candidate : *names) {
-        if (sameNoCase(candidate, name) && entryFits(dir / candidate, wantDirectory)) {
-            return candidate;
+        if (!sameNoCase(candidate, name)) {
+            continue;
+        }
+        if (auto found = entryAt(dir, candidate, wantDirectory)) {
+            return found;
         }
     }
     return std::nullopt;
@@ -309,14 +326,16 @@ bool isWithin(const fs::path& inner, const fs::path& root) {
 // A symbolic link is followed only to a place on the same drive; one that
 // leads nowhere is not followed at all, so that creating through it cannot
 // put a file off the drive.
+bool linkStaysOnDrive(const fs::path& link, const fs::path& canonicalRoot) {
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    return !error && isWithin(target, canonicalRoot);
+}
+
 bool staysOnDrive(const fs::path& host, const fs::path& canonicalRoot) {
     struct stat info {};
-    if (::lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return true;
-    }
-    std::error_code error;
-    const fs::path target = fs::canonical(host, error);
-    return !error && isWithin(target, canonicalRoot);
+    return ::lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+           linkStaysOnDrive(host, canonicalRoot);
 }
 
 struct Location {
@@ -325,6 +344,7 @@ struct Location {
     std::string name;  // its last component as the program spelt it; empty for the root
     bool exists = true;
     fs::path canonicalRoot;  // the drive's root with every link resolved
+    char drive = 'C';
 
     bool isRoot() const { return name.empty(); }
     fs::path spelledHost() const { return isRoot() ? host : parent / name; }
@@ -342,7 +362,7 @@ std::optional<Location> walk(const std::map<char, fs::path>& drives, const DosPa
         fault = DiskFault::critical(critical_error::kDriveNotReady);
         return std::nullopt;
     }
-    Location where{*root, *root, {}, true, canonicalRoot};
+    Location where{*root, *root, {}, true, canonicalRoot, path.drive};
     for (std::size_t i = 0; i < path.components.size(); ++i) {
         const std::string& component = path.components[i];
         const bool last = i + 1 == path.components.size();
@@ -352,10 +372,10 @@ std::optional<Location> walk(const std::map<char, fs::path>& drives, const DosPa
             return std::nullopt;
         }
         where.parent = where.host;
-        where.host /= found.value_or(component);
+        where.host /= found ? found->name : component;
         where.name = component;
         where.exists = found.has_value();
-        if (!staysOnDrive(where.host, canonicalRoot)) {
+        if (found && found->link && !linkStaysOnDrive(where.host, canonicalRoot)) {
             fault = DiskFault::dos(dos_error::kAccessDenied);
             return std::nullopt;
         }
@@ -439,10 +459,10 @@ std::map<char, fs::path> readDriveTable(const fs::path& installDir) {
     // Only a regular file is read: a pipe or a device of that name would
     // stall the start for ever.
     std::error_code error;
-    if (!name || !fs::is_regular_file(installDir / *name, error)) {
+    if (!name || !fs::is_regular_file(installDir / name->name, error)) {
         return {};
     }
-    std::ifstream in(installDir / *name, std::ios::binary);
+    std::ifstream in(installDir / name->name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return parseDriveTable(text.str(), installDir);
@@ -517,7 +537,7 @@ int Disk::open(std::string_view dosPath, Access access) {
         fail(DiskFault::dos(dos_error::kFileNotFound));
         return -1;
     }
-    return openHost(where->host, accessFlags(access), access);
+    return openHost(where->host, where->drive, accessFlags(access), access);
 }
 
 int Disk::create(std::string_view dosPath) {
@@ -531,12 +551,12 @@ int Disk::create(std::string_view dosPath) {
         fail(fault);
         return -1;
     }
-    return openHost(where->host, O_RDWR | O_CREAT | O_TRUNC, Access::ReadWrite);
+    return openHost(where->host, where->drive, O_RDWR | O_CREAT | O_TRUNC, Access::ReadWrite);
 }
 
 // Opened without blocking and kept only when it is a regular file: a FIFO or a
 // device in a data directory must neither stall the program nor be written.
-int Disk::openHost(const fs::path& host, int flags, Access access) {
+int Disk::openHost(const fs::path& host, char drive, int flags, Access access) {
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         fail(faultFromErrno(errno));
@@ -552,7 +572,7 @@ int Disk::openHost(const fs::path& host, int flags, Access access) {
     while (open_.contains(handle)) {
         ++handle;
     }
-    open_[handle] = std::make_unique<OpenFile>(OpenFile{fd, access});
+    open_[handle] = std::make_unique<OpenFile>(OpenFile{fd, access, drive});
     succeed();
     return handle;
 }
@@ -607,6 +627,7 @@ std::int64_t Disk::read(int handle, void* into, std::size_t count) {
         }
         done += static_cast<std::size_t>(moved);
     }
+    takeRoom(open->drive, done);
     succeed();
     return static_cast<std::int64_t>(done);
 }
@@ -640,6 +661,7 @@ std::int64_t Disk::write(int handle, const void* from, std::size_t count) {
         }
         done += static_cast<std::size_t>(moved);
     }
+    takeRoom(open->drive, done);
     succeed();
     return static_cast<std::int64_t>(done);
 }
@@ -855,6 +877,13 @@ void Disk::setFreeBytesOverride(char drive, std::optional<std::int64_t> bytes) {
         freeOverride_[upperAscii(drive)] = *bytes;
     } else {
         freeOverride_.erase(upperAscii(drive));
+    }
+}
+
+void Disk::takeRoom(char drive, std::size_t bytes) {
+    if (const auto pretended = freeOverride_.find(drive); pretended != freeOverride_.end()) {
+        pretended->second =
+            std::max<std::int64_t>(pretended->second - static_cast<std::int64_t>(bytes), 0);
     }
 }
 

@@ -120,7 +120,9 @@ class Disk {
     // Free bytes on a drive, as many as the host file system reports (not
     // limited to a 32-bit count); -1 on failure.
     std::int64_t freeBytes(char drive);
-    // Tests and headless runs can pretend a drive is nearly full.
+    // Tests and headless runs can pretend a drive is nearly full. Every byte
+    // written to a file on the drive afterwards takes room from the
+    // pretence, as a drive fills (an overwrite too, erring on the full side).
     void setFreeBytesOverride(char drive, std::optional<std::int64_t> bytes);
     // Test hook, off unless set: the machine loses power once this many more
     // bytes have been written. The write that reaches the limit stops short;
@@ -137,7 +139,9 @@ class Disk {
     bool fail(DiskFault fault);
     bool succeed();
     OpenFile* file(int handle);
-    int openHost(const std::filesystem::path& host, int flags, Access access);
+    int openHost(const std::filesystem::path& host, char drive, int flags, Access access);
+    // A write's bytes off the drive's pretended room, when it has one.
+    void takeRoom(char drive, std::size_t bytes);
     // The part of a write of `count` bytes made before the power fails.
     std::size_t powered(std::size_t count);
     bool powerLost() const { return writeBudget_ && *writeBudget_ <= 0; }

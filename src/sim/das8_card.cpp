@@ -178,8 +178,13 @@ std::uint8_t SimDas8::readCounter(Counter& counter) {
     return static_cast<std::uint8_t>(high ? count >> 8 : count & 0xFF);
 }
 
+// Every port access counts; the many accesses within one clock reading
+// have no events to add.
 void SimDas8::countEvents() {
     const double now = seconds();
+    if (now == lastCount_) {
+        return;
+    }
     const double elapsed = std::max(0.0, now - lastCount_);
     lastCount_ = now;
     for (std::size_t i = 0; i < settings_.eventRates.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "config/point_records.h"
 #include "storage/index_file.h"
+#include "storage/month_dir.h"
 #include "storage/record_layout.h"
 #include "storage/record_text.h"
 #include "storage/storage_parts.h"
@@ -46,10 +47,12 @@ std::int32_t writeDataRecord(StorageParts& system, const RecordLayout& layout, i
                              const RecordStamp& stamp, const CardContents& contents) {
     FileServices& files = system.files;
     const std::string name = DataFileName(layout, system.global.MonthDir, stamp.FileCode, card);
-    if (!files.FileExists(name)) {
+    int handle = files.OpenFile(name);
+    if (handle < 0 && !files.FileExists(name)) {
+        RecheckMonthDir(system);
         files.CreateEmptyFile(name);
+        handle = files.OpenFile(name);
     }
-    const int handle = files.OpenFile(name);
     if (handle < 0) {
         reportOpenFailure(system, 1, name);
         return 0;

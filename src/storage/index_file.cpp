@@ -62,10 +62,11 @@ bool AppendIndexEntry(StorageParts& system, const RecordLayout& layout, int card
                       const RecordStamp& stamp, std::int32_t record) {
     FileServices& files = system.files;
     const std::string name = IndexFileName(layout, system.global.DataDir, card);
-    if (!files.FileExists(name)) {
+    int handle = files.OpenFile(name);
+    if (handle < 0 && !files.FileExists(name)) {
         files.CreateEmptyFile(name);
+        handle = files.OpenFile(name);
     }
-    const int handle = files.OpenFile(name);
     if (handle < 0) {
         ShowMessage(system, MessageText(MessageModule::Inout, 2) + name, kOpenFailureKind);
         return false;

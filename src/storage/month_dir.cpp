@@ -10,8 +10,9 @@ namespace vtx {
 
 namespace {
 
-// Whether the directory is there, made now when it was not. Within one
-// acquisition cycle a directory once found is not looked for again.
+// Whether the directory is there, made now when it was not. A directory
+// once found is not looked for again until the name changes or an append
+// misses its file (RecheckMonthDir).
 bool monthDirReady(StorageParts& system, const std::string& dir) {
     if (dir == system.confirmedMonthDir) {
         return true;
@@ -54,6 +55,18 @@ bool ResolveMonthDir(StorageParts& system) {
     }
     global.MonthDir += "\\";
     return true;
+}
+
+void RecheckMonthDir(StorageParts& system) {
+    std::string dir = system.global.MonthDir;
+    if (dir.ends_with('\\')) {
+        dir.pop_back();
+    }
+    if (dir.empty() || dir != system.confirmedMonthDir) {
+        return;
+    }
+    system.confirmedMonthDir.clear();
+    static_cast<void>(monthDirReady(system, dir));
 }
 
 }  // namespace vtx

@@ -16,4 +16,10 @@ void NameMonthDir(StorageParts& system);
 // and the answer is false.
 [[nodiscard]] bool ResolveMonthDir(StorageParts& system);
 
+// For an append whose data file is missing from MonthDir: when that is the
+// month's directory found before, it is looked for again and made when it
+// is gone (removed while the program runs). A failure says nothing here:
+// the append reports the file it cannot open.
+void RecheckMonthDir(StorageParts& system);
+
 }  // namespace vtx

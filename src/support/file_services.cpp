@@ -76,6 +76,7 @@ bool FileServices::WriteText(int handle, std::string_view text) {
     if (written < 0) {
         return failFromDisk();
     }
+    bytesWritten_ += written;
     if (static_cast<std::size_t>(written) < text.size()) {
         return fail(file_error::kDiskFull);
     }
@@ -267,6 +268,7 @@ bool FileServices::copyContents(int source, int target, std::size_t chunk) {
         if (written < 0) {
             return failFromDisk();
         }
+        bytesWritten_ += written;
         if (written < read) {
             return fail(file_error::kDiskFull);
         }

@@ -69,6 +69,9 @@ class FileServices {
 
     // Free bytes on a drive ("C" or "c"); -1 on failure.
     std::int64_t DiskFree(char drive);
+    // Every byte these services have written, on any drive: the room the
+    // program itself has taken from its drives.
+    std::int64_t BytesWritten() const { return bytesWritten_; }
     bool DeleteFile(std::string_view path);
     bool RenameFile(std::string_view from, std::string_view to);
     bool MakeDir(std::string_view path);
@@ -103,6 +106,7 @@ class FileServices {
     Disk& disk_;
     FileErrors& errors_;
     const HostFacts& facts_;
+    std::int64_t bytesWritten_ = 0;
 };
 
 }  // namespace vtx

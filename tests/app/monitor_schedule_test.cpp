@@ -150,6 +150,26 @@ TEST_F(MonitorScheduleTest, AnImmediateCycleRightAfterARegularOneWritesNothing) 
     EXPECT_EQ(index(), expected);
 }
 
+// The month's directory is looked for again only when the date gives it
+// another name: the first record after the midnight that begins a month
+// makes the new month's directory, and a directory removed while
+// monitoring runs is made again by the next record, without a message.
+TEST_F(MonitorScheduleTest, TheMonthsDirectoryIsMadeAfterMidnightAndAgainWhenRemoved) {
+    switchOnAt({1993, 12, 31, 23, 59, 0, 0});
+    runFor(125);
+    const std::filesystem::path january = home() / "DATA1" / "ym9401";
+    ASSERT_TRUE(std::filesystem::exists(january / "DS9401mo.ds1"));
+    std::filesystem::remove_all(january);
+    runFor(60);
+    EXPECT_TRUE(std::filesystem::exists(january / "DS9401mo.ds1"));
+    const std::vector<Entry> expected = {{"01/01/94", "00:00:01", "9401mo", 3},
+                                         {"01/01/94", "00:01:01", "9401mo", 4},
+                                         {"01/01/94", "00:02:01", "9401mo", 3}};
+    EXPECT_EQ(index(), expected);
+    EXPECT_EQ(messagePolls_, 0);
+    EXPECT_TRUE(system_.run.monitoring());
+}
+
 struct FullDriveCase {
     const char* name;
     int secondsWithRoom;  // of monitoring before the drive fills

@@ -310,6 +310,31 @@ TEST_F(DiskTest, FreeSpaceComesFromTheHostUnlessOverridden) {
     EXPECT_EQ(disk.lastFault(), kInvalidDrive);
 }
 
+// A nearly full drive that the program's writes fill further, down to
+// nothing; the other drives keep their room.
+TEST_F(DiskTest, WritesTakeRoomFromAPretendedDrive) {
+    Disk disk(install_);
+    disk.mapDrive('D', install_ / "sub");
+    disk.setFreeBytesOverride('C', 100);
+    disk.setFreeBytesOverride('D', 1000);
+    const int onC = disk.create("C:\\FILL.DAT");
+    ASSERT_GE(onC, 0);
+    EXPECT_EQ(disk.write(onC, "0123456789", 10), 10);
+    EXPECT_EQ(disk.freeBytes('C'), 90);
+    EXPECT_TRUE(disk.seek(onC, 0));
+    EXPECT_EQ(disk.write(onC, "0123", 4), 4);
+    EXPECT_EQ(disk.freeBytes('C'), 86) << "an overwrite takes room too";
+    const int onD = disk.create("D:\\FILL.DAT");
+    ASSERT_GE(onD, 0);
+    const std::string block(200, 'x');
+    EXPECT_EQ(disk.write(onD, block.data(), block.size()), 200);
+    EXPECT_EQ(disk.freeBytes('D'), 800);
+    EXPECT_EQ(disk.freeBytes('C'), 86);
+    EXPECT_EQ(disk.write(onC, block.data(), block.size()), 200);
+    EXPECT_EQ(disk.freeBytes('C'), 0);
+    disk.closeAll();
+}
+
 TEST_F(DiskTest, TellsAMissingFileFromAMissingPath) {
     Disk disk(install_);
     const std::pair<std::string_view, DiskFault> cases[] = {
