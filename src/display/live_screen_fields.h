@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vtx {
+
+struct CalcParts;
+struct FormDefinition;
+
+// A live screen's field carries its point address in the eight bytes of its
+// descriptor that hold a currency field's symbol: the first character names
+// the value kind, the rest "(card,channel)", the channel numbered as the
+// kind numbers it (DAS-8 digital bits 1..7, counters 1..2).
+struct LiveTagKind {
+    char kind;                // "1".."8"
+    std::string_view prefix;  // the value reference the address completes
+    std::string_view code;    // the channel-use code of the kind's points
+    int firstSlot;            // the card's slot of channel 1
+};
+// The eight kinds; nullptr for any other first character.
+const LiveTagKind* FindLiveTagKind(char kind);
+
+// What a field shows once its expression is built at entry.
+namespace live_expression {
+inline constexpr std::string_view kLeave = "0";  // the field keeps what it shows
+inline constexpr std::string_view kNotAvailable = "NA";
+inline constexpr std::string_view kExp16 = "EXP";
+}  // namespace live_expression
+
+// A field's expression, built once when the screen is entered.
+struct LiveExpression {
+    std::string text;
+    // An equation of its own in internal form (with its trailer), evaluated
+    // in full; otherwise a value reference or a marker.
+    bool equation = false;
+    friend bool operator==(const LiveExpression&, const LiveExpression&) = default;
+};
+
+// The field's expression: for a point address the value reference, or "NA"
+// for a point not in use (a card or channel the test does not have
+// included) and "EXP" for a DAS-8 channel an EXP-16 takes. A blank tag and
+// "0" leave the field alone. Any other tag is an equation of its own (point
+// names allowed), kept in its internal form, so that arithmetic in it is
+// done as an equation's is.
+LiveExpression LiveFieldExpression(const CalcParts& system, std::string_view tag);
+
+// The expressions of every field [1..n] of a live screen's field file.
+std::vector<LiveExpression> LiveFieldExpressions(const CalcParts& system,
+                                                 const FormDefinition& fields);
+
+// What the field shows at one pass: nullopt leaves it as it is; "NA", "EX",
+// "ER" or the value fitted into the field's width. An evaluation that fails
+// leaves no error behind, so the next field is evaluated as usual.
+std::optional<std::string> LiveFieldText(const CalcParts& system, const LiveExpression& expression,
+                                         int width);
+
+}  // namespace vtx
