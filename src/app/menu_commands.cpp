@@ -143,7 +143,10 @@ void displayRealTime(System& system, int item) {
             graphsPossible(system);
             break;
         case 3:
-            screenLibraryExists(system);
+            if (screenLibraryExists(system)) {
+                RunRealTimeScreen(system);
+                DrawStatusLine(system);
+            }
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "display/display_menu.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,15 @@
 #include "display/display_card_types.h"
 #include "display/display_form.h"
 #include "display/display_settings.h"
+#include "display/live_screen.h"
 #include "display/live_table.h"
+#include "formats/screen_library.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
+#include "support/keys.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
+#include "ui/pick_list.h"
 
 namespace vtx {
 
@@ -70,6 +75,35 @@ std::vector<std::string> storedCardTypes(FormsParts& system) {
     return stored;
 }
 
+// The sub-menus of the screen sequence open beside the Real Time sub-menu,
+// each a little further right.
+constexpr int kLibraryMenuRow = 5;
+constexpr int kLibraryMenuShift = 16;
+constexpr int kScreenMenuShift = 28;
+
+// A choice from a sub-menu at the given column; 0 when it was left with Esc.
+int subMenuChoice(FormsParts& system, int column, const std::vector<std::string>& items) {
+    int width = 0;
+    for (const std::string& item : items) {
+        width = std::max(width, static_cast<int>(item.size()));
+    }
+    system.machine.screen.setCursor(kLibraryMenuRow, column);
+    int current = 1;
+    int bottom = 0;
+    PickState state = PickState::RunToEnd;
+    std::string key;
+    PickList(system, false, "", items, current, width, bottom, key, state);
+    return key == std::string(1, key::kEnter) ? current : 0;
+}
+
+// The test's screen libraries, by their file names.
+std::vector<std::string> screenLibraries(FormsParts& system) {
+    std::vector<std::string> names =
+        system.files.ListFiles(system.settings.ScreenDir + "*.QS" + system.global.TestDigit);
+    std::ranges::sort(names);
+    return names;
+}
+
 bool isPresentValues(const std::vector<std::string>& texts) {
     return UCase(FieldText(texts, kTableSettings.displayType)) == "PR" &&
            UCase(FieldText(texts, kTableSettings.key)) == "P";
@@ -101,6 +135,24 @@ void RunRealTimeTable(FormsParts& system) {
             continue;
         }
         RunLiveTable(system, {cardType, card, LiveSource::RealTime});
+    }
+}
+
+void RunRealTimeScreen(FormsParts& system) {
+    const std::vector<std::string> libraries = screenLibraries(system);
+    const int menuColumn = system.menuEngine.boxLeft + kLibraryMenuShift;
+    system.tick.LiveDisplay = true;
+    while (const int library = subMenuChoice(system, menuColumn, libraries)) {
+        const std::string path =
+            system.settings.ScreenDir + libraries[static_cast<std::size_t>(library - 1)];
+        const std::vector<std::string> screens = ListLibraryScreens(system, path);
+        if (screens.empty()) {
+            continue;
+        }
+        while (const int screen =
+                   subMenuChoice(system, system.menuEngine.boxLeft + kScreenMenuShift, screens)) {
+            RunLiveScreen(system, path, screens[static_cast<std::size_t>(screen - 1)]);
+        }
     }
 }
 

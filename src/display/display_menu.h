@@ -12,6 +12,12 @@ struct FormsParts;
 // live table. Cycles run while it is open even with monitoring off.
 void RunRealTimeTable(FormsParts& system);
 
+// Display, Real Time, Screen: the sub-menu of the test's screen libraries
+// in the screen directory, then of the chosen library's screens, then the
+// chosen screen with live values; back to the screens after Esc. Cycles run
+// while it is open even with monitoring off.
+void RunRealTimeScreen(FormsParts& system);
+
 // Display, Storage, Table: the settings ("TabSet"); present values ("PR"
 // with "P") show in the live table of the newest records.
 void RunStorageTable(FormsParts& system);
