@@ -31,6 +31,8 @@ constexpr std::string_view kProgramFileDirs[] = {"../share/vantrix", "home", "."
 constexpr std::string_view kFormsFile = "Forms.Fr";
 constexpr std::string_view kRequiredFiles[] = {kFormsFile, "ScrLib.QSL", "Helv12.GFN", "Helv8.GFN",
                                                "VxTitle.PCX"};
+// Copied when present: the screen-creation program that Setup, Screens starts.
+constexpr std::string_view kOptionalFiles[] = {"SCR.EXE"};
 // The offset editor forms, each in a file of its own.
 constexpr std::string_view kFormFileExtension = ".fr";
 
@@ -119,6 +121,11 @@ std::vector<ProgramFile> programFilesIn(const fs::path& dir, std::string& missin
             return {};
         }
         files.push_back({*found, std::string(name)});
+    }
+    for (const std::string_view name : kOptionalFiles) {
+        if (const std::optional<fs::path> found = fileNamed(dir, name)) {
+            files.push_back({*found, std::string(name)});
+        }
     }
     for (const fs::directory_entry& entry : entriesOf(dir)) {
         std::error_code error;

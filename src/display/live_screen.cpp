@@ -115,7 +115,7 @@ void LiveScreen::run() {
 
 }  // namespace
 
-std::string LiveFieldFilePath(const FormsParts& system, std::string_view screen) {
+std::string LiveFieldFilePath(const CalcParts& system, std::string_view screen) {
     return system.settings.ScreenDir + UCase(TrimBoth(screen)) + ".FR" + system.global.TestDigit;
 }
 

@@ -5,6 +5,7 @@
 
 namespace vtx {
 
+struct CalcParts;
 struct FormsParts;
 
 // Shows a user screen of a screen library with live values until Esc: the
@@ -16,6 +17,6 @@ struct FormsParts;
 bool RunLiveScreen(FormsParts& system, std::string_view library, std::string_view screen);
 
 // The field file of a user screen.
-std::string LiveFieldFilePath(const FormsParts& system, std::string_view screen);
+std::string LiveFieldFilePath(const CalcParts& system, std::string_view screen);
 
 }  // namespace vtx

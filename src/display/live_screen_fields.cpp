@@ -9,6 +9,7 @@
 #include "calc/equation.h"
 #include "calc/evaluate.h"
 #include "calc/translate.h"
+#include "display/point_name_check.h"
 #include "formats/form_definition.h"
 #include "storage/value_fit.h"
 #include "support/number_text.h"
@@ -120,7 +121,47 @@ FieldValue evaluate(const CalcParts& system, const LiveExpression& expression) {
     return {FieldValue::Outcome::Value, value};
 }
 
+// The tag kind and channel of a card type's slot.
+std::optional<std::pair<char, int>> kindOfSlot(int cardType, int slot) {
+    switch (cardType) {
+        case card_type::kDas8:
+            if (slot >= das8_slot::kFirstCounter) {
+                return std::pair{'3', slot - das8_slot::kFirstCounter + 1};
+            }
+            if (slot >= das8_slot::kFirstOutput) {
+                return std::pair{'2', slot - das8_slot::kFirstOutput + 1};
+            }
+            return std::pair{'1', slot};
+        case card_type::kExp16:
+            return std::pair{'4', slot};
+        case card_type::kPio:
+            return std::pair{'5', slot};
+        case card_type::kCtm05:
+            return std::pair{'6', slot};
+        case card_type::kMtherm20:
+            return std::pair{'7', slot};
+        case card_type::kResultants:
+            return std::pair{'8', slot};
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> LivePointTag(const CalcParts& system, std::string_view name) {
+    const std::string wanted = UCase(TrimBoth(name));
+    for (const NamedPoint& point : PointNamesOf(system)) {
+        if (wanted.empty() || UCase(point.name) != wanted) {
+            continue;
+        }
+        if (const auto kind = kindOfSlot(point.cardType, point.slot)) {
+            return std::string(1, kind->first) + "(" + std::to_string(point.card) + "," +
+                   std::to_string(kind->second) + ")";
+        }
+    }
+    return std::nullopt;
+}
 
 const LiveTagKind* FindLiveTagKind(char kind) {
     const auto* row = std::ranges::find(kKinds, kind, &LiveTagKind::kind);

@@ -23,6 +23,11 @@ struct LiveTagKind {
 // The eight kinds; nullptr for any other first character.
 const LiveTagKind* FindLiveTagKind(char kind);
 
+// The point address of a point of the loaded test, found by its name
+// without regard to case; nullopt for a name no point has and for the
+// MAO-8 outputs, which have no value kind.
+std::optional<std::string> LivePointTag(const CalcParts& system, std::string_view name);
+
 // What a field shows once its expression is built at entry.
 namespace live_expression {
 inline constexpr std::string_view kLeave = "0";  // the field keeps what it shows

@@ -95,6 +95,29 @@ TEST_F(LiveScreenFieldsTest, every_value_kind_reads_its_point_or_shows_its_marke
     }
 }
 
+TEST_F(LiveScreenFieldsTest, point_names_give_the_tags_that_read_them_back) {
+    Das8Card& das = parts_.cards.Das8.at(1);
+    das.settings.Names.at(2) = "OVEN_1 ";
+    das.settings.Names.at(das8_slot::kFirstInput) = "DOOR";
+    das.settings.Names.at(das8_slot::kFirstCounter) = "PULSES";
+    parts_.cards.Mtherm20.at(1).settings.Names.at(4) = "STACK";
+    struct Case {
+        std::string_view name;
+        std::optional<std::string> tag;
+    };
+    const std::vector<Case> cases = {
+        {"OVEN_1", "1(1,2)"}, {"oven_1", "1(1,2)"},  {"DOOR", "2(1,5)"},       {"PULSES", "3(1,1)"},
+        {"STACK", "7(1,4)"},  {"DELTA_T", "8(1,2)"}, {"OVEN_9", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> tag = LivePointTag(parts_, c.name);
+        EXPECT_EQ(tag, c.tag) << c.name;
+        if (tag) {
+            EXPECT_NE(shown(*tag), "NA") << c.name;
+        }
+    }
+}
+
 TEST_F(LiveScreenFieldsTest, resultants_off_show_not_available) {
     parts_.settings.ResultsKey = "N";
     EXPECT_EQ(shown("8(1,2)"), "NA");
