@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,17 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-// Without --home the installation is the directory of the executable.
-std::filesystem::path executableDir() {
+// The running program file; empty when the host does not say.
+std::filesystem::path executablePath() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
+    return error ? std::filesystem::path() : self;
+}
+
+// Without --home the installation is the directory of the executable.
+std::filesystem::path executableDir() {
+    const std::filesystem::path self = executablePath();
+    return self.empty() ? std::filesystem::current_path() : self.parent_path();
 }
 
 std::filesystem::path installDir(const vtx::CommandLine& line) {
@@ -66,7 +73,8 @@ std::unique_ptr<vtx::PortBus> hostBus(vtx::BusChoice choice) {
     return std::make_unique<vtx::EmptyBus>();
 }
 
-int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home) {
+int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home,
+                std::span<const std::string_view> args) {
     std::unique_ptr<vtx::PortBus> bus = hostBus(line.bus);
     if (auto* ports = dynamic_cast<vtx::HostPortBus*>(bus.get())) {
         std::string message;
@@ -90,6 +98,11 @@ int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home)
         return 1;
     }
     process.setTerminalHandover([&] { terminal.release(); }, [&] { terminal.reclaim(); });
+    if (const std::filesystem::path self = executablePath(); !self.empty()) {
+        std::vector<std::string> command{self.string()};
+        command.insert(command.end(), args.begin(), args.end());
+        process.setOwnCommand(std::move(command));
+    }
     vtx::Machine machine{
         screen,  terminal,          mouse, clock, disk, *bus, printers, graphics, process,
         speaker, vtx::measureHost()};
@@ -124,7 +137,7 @@ int main(int argc, char** argv) {
         std::cerr << "vantrix: the installation directory " << home << " does not exist\n";
         return kUsageStatus;
     }
-    const int status = line->headless ? runHeadless(*line, home) : runTerminal(*line, home);
+    const int status = line->headless ? runHeadless(*line, home) : runTerminal(*line, home, args);
     if (!vtx::HoldsTest(home)) {
         std::cerr << "vantrix: " << home.string() << " holds no test; vantrix --init "
                   << home.string() << " makes a new installation there\n";

@@ -30,7 +30,7 @@ constexpr auto kRows = std::to_array<MainMenuRow>({
      "Complete basic setup in Setup|Input...",
      SetupResults},
     {main_menu::kSetup, 3, "Screens...  ",
-     "Activate the Screen Creation Program if it is installed.", nullptr},
+     "Activate the Screen Creation Program if it is installed.", SetupScreens},
     {main_menu::kSetup, 4, "Printer...  ", "Setup parameters for Laser and Dot Matrix printers.",
      SetupPrinter},
     {main_menu::kSetup, 5, "Demo ",

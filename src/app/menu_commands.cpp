@@ -7,6 +7,7 @@
 #include "acquisition/card_loader.h"
 #include "acquisition/run_switch.h"
 #include "app/monitor_switch.h"
+#include "app/screen_creation.h"
 #include "app/system.h"
 #include "app/test_loader.h"
 #include "display/display_menu.h"
@@ -187,6 +188,11 @@ void SetupInput(System& system, MenuChoice& choice) {
 
 void SetupResults(System& system, MenuChoice&) {
     checkingNames(system, [&] { setupForm(system, "ResIn", "RESCHK", SetupItem::Results); });
+}
+
+void SetupScreens(System& system, MenuChoice&) {
+    LaunchScreenCreation(system);
+    DrawStatusLine(system);
 }
 
 void SetupPrinter(System& system, MenuChoice&) {

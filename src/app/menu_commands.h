@@ -18,6 +18,7 @@ void ShowHelpItem(System& system, MenuChoice& choice);
 void ShowAbout(System& system, MenuChoice& choice);
 void SetupInput(System& system, MenuChoice& choice);
 void SetupResults(System& system, MenuChoice& choice);
+void SetupScreens(System& system, MenuChoice& choice);
 void SetupPrinter(System& system, MenuChoice& choice);
 void SetupDemo(System& system, MenuChoice& choice);
 void SetupTestName(System& system, MenuChoice& choice);

@@ -16,6 +16,10 @@ class Process {
     virtual int runShell() = 0;
     // Replaces this program by another executable; returns only on failure.
     virtual bool replaceWith(const std::string& hostPath, const std::vector<std::string>& args) = 0;
+    // The host command that starts this program again (program file first),
+    // for a program started in its place to hand back; empty when there is
+    // none.
+    virtual std::vector<std::string> ownCommand() const { return {}; }
 };
 
 // Runs real host programs. The frontend gives the terminal away before and
@@ -28,8 +32,11 @@ class HostProcess : public Process {
     int runShell() override;
     // `args` follow the program name: the new program's argv is hostPath, args.
     bool replaceWith(const std::string& hostPath, const std::vector<std::string>& args) override;
+    void setOwnCommand(std::vector<std::string> command) { ownCommand_ = std::move(command); }
+    std::vector<std::string> ownCommand() const override { return ownCommand_; }
 
   private:
+    std::vector<std::string> ownCommand_;
     std::function<void()> release_;
     std::function<void()> reclaim_;
 };
