@@ -280,19 +280,24 @@ int listLibrary(ScreenCreation& creation, const Options& options) {
     return 0;
 }
 
-// A screen as a terminal shows it: the cells in their colours.
+// A screen as a terminal shows it: the cells in their colours, a colour
+// change only where the attribute changes.
 void showScreen(const vtx::LibraryScreen& screen) {
     static constexpr int kAnsiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
     const int width = screen.right - screen.left + 1;
     for (int row = 0; row <= screen.bottom - screen.top; ++row) {
         std::string line;
+        int shown = -1;
         for (int column = 0; column < width; ++column) {
             const vtx::Cell& cell = screen.cells[static_cast<std::size_t>(row * width + column)];
-            const int foreground = cell.attr & 0x0F;
-            const int background = (cell.attr >> 4) & 0x07;
-            line += "\x1b[" +
-                    std::to_string((foreground > 7 ? 90 : 30) + kAnsiOfPc[foreground & 7]) + ";" +
-                    std::to_string(40 + kAnsiOfPc[background]) + "m";
+            if (cell.attr != shown) {
+                const int foreground = cell.attr & 0x0F;
+                const int background = (cell.attr >> 4) & 0x07;
+                line += "\x1b[" +
+                        std::to_string((foreground > 7 ? 90 : 30) + kAnsiOfPc[foreground & 7]) +
+                        ";" + std::to_string(40 + kAnsiOfPc[background]) + "m";
+                shown = cell.attr;
+            }
             line += vtx::cp437ToUtf8(std::string(1, static_cast<char>(cell.ch)));
         }
         std::cout << line << "\x1b[0m\n";

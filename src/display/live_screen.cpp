@@ -26,38 +26,18 @@ constexpr int kTitleCentre = 40;
 constexpr std::uint8_t kTitleAttribute = 0x30;  // black on cyan
 // A field file holds a header and at most a screenful of descriptors; more
 // bytes than that cannot be one.
-constexpr std::int64_t kLargestFieldFile =
-    kFormHeaderBytes + static_cast<std::int64_t>(TextScreen::kColumns) * 50 * kDescriptorBytes;
+constexpr std::size_t kLargestFieldFile =
+    kFormHeaderBytes + static_cast<std::size_t>(TextScreen::kColumns) * 50 * kDescriptorBytes;
 
 std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
-}
-
-// The file's bytes; nullopt when it cannot be opened or read.
-std::optional<std::string> readFieldFile(Disk& disk, const std::string& path) {
-    const int handle = disk.open(path, Disk::Access::Read);
-    if (handle < 0) {
-        return std::nullopt;
-    }
-    const std::int64_t length = disk.length(handle);
-    std::optional<std::string> bytes;
-    if (length >= 0) {
-        std::string buffer(static_cast<std::size_t>(std::min(length, kLargestFieldFile)), '\0');
-        const std::int64_t read = disk.read(handle, buffer.data(), buffer.size());
-        if (read >= 0) {
-            buffer.resize(static_cast<std::size_t>(read));
-            bytes = std::move(buffer);
-        }
-    }
-    disk.close(handle);
-    return bytes;
 }
 
 // The screen's fields. A file that is missing or holds no field is "Can't
 // find the file"; one whose field count or descriptors do not fit its bytes
 // is damaged and reported as unreadable, never read in part.
 std::optional<FormDefinition> loadFieldFile(FormsParts& system, const std::string& path) {
-    const std::optional<std::string> bytes = readFieldFile(system.machine.disk, path);
+    const std::optional<std::string> bytes = system.machine.disk.readFile(path, kLargestFieldFile);
     const bool empty = !bytes || bytes->size() < 2 || ((*bytes)[0] == 0 && (*bytes)[1] == 0);
     if (empty) {
         ShowMessage(system, screen2(7) + path + ".", message_kind::kNotice);

@@ -15,27 +15,9 @@ namespace vtx {
 
 namespace {
 
-// A library holds at most what 16-bit word positions reach.
-constexpr std::int64_t kLargestLibrary = 2 * 0x10000;
-
-std::optional<std::string> readFile(Disk& disk, const std::string& path) {
-    const int handle = disk.open(path, Disk::Access::Read);
-    if (handle < 0) {
-        return std::nullopt;
-    }
-    const std::int64_t length = disk.length(handle);
-    std::optional<std::string> bytes;
-    if (length >= 0) {
-        std::string buffer(static_cast<std::size_t>(std::min(length, kLargestLibrary)), '\0');
-        const std::int64_t read = disk.read(handle, buffer.data(), buffer.size());
-        if (read >= 0) {
-            buffer.resize(static_cast<std::size_t>(read));
-            bytes = std::move(buffer);
-        }
-    }
-    disk.close(handle);
-    return bytes;
-}
+// Beyond what 16-bit word positions and lengths reach: a larger file is no
+// library this program can rewrite, and reads as damaged.
+constexpr std::size_t kLargestLibrary = 4 * 0x10000 + 1;
 
 // The whole file under a temporary name, forced onto the medium, then put in
 // the place of the old one, so that a failed write leaves the old file.
@@ -99,12 +81,13 @@ UserScreenBuild BuildUserScreens(CalcParts& system,
     }
     Disk& disk = system.machine.disk;
     const std::string path = UserLibraryPath(system, library);
-    const std::optional<std::string> existing = readFile(disk, path);
+    const std::optional<std::string> existing = disk.readFile(path, kLargestLibrary);
     std::vector<LibraryScreen> kept;
     if (existing) {
         std::optional<std::vector<LibraryScreen>> read = ReadLibraryScreens(*existing);
         if (!read) {
-            build.errors.push_back(path + ": not a screen library; nothing was written");
+            build.errors.push_back(path +
+                                   ": not a screen library, or a damaged one; nothing was written");
             return build;
         }
         kept = std::move(*read);

@@ -151,22 +151,7 @@ std::optional<LibraryScreen> screenOf(std::string_view bytes, const Entry& entry
 }
 
 std::optional<std::string> readLibrary(Disk& disk, std::string_view library) {
-    const int handle = disk.open(library, Disk::Access::Read);
-    if (handle < 0) {
-        return std::nullopt;
-    }
-    const std::int64_t length = disk.length(handle);
-    std::optional<std::string> bytes;
-    if (length >= 0) {
-        std::string buffer(std::min(static_cast<std::size_t>(length), kLargestExtent), '\0');
-        const std::int64_t read = disk.read(handle, buffer.data(), buffer.size());
-        if (read >= 0) {
-            buffer.resize(static_cast<std::size_t>(read));
-            bytes = std::move(buffer);
-        }
-    }
-    disk.close(handle);
-    return bytes;
+    return disk.readFile(library, kLargestExtent);
 }
 
 // The text rows a screen needs: the base mode when it fits there, else the

@@ -422,9 +422,12 @@ std::optional<std::vector<LibraryScreen>> ReadLibraryScreens(std::string_view by
     std::vector<LibraryScreen> screens;
     for (const std::string& name : *names) {
         LibraryLookup found = FindLibraryScreen(bytes, name);
+        if (found.result != LibraryResult::Shown) {
+            return std::nullopt;
+        }
         const bool first = std::ranges::none_of(
             screens, [&](const LibraryScreen& s) { return s.name == found.screen.name; });
-        if (found.result == LibraryResult::Shown && first) {
+        if (first) {
             screens.push_back(std::move(found.screen));
         }
     }

@@ -34,8 +34,9 @@ struct UserScreenParse {
 UserScreenParse ParseUserScreenSource(std::string_view text, std::string_view fileName,
                                       const PointTagLookup& lookup);
 
-// The screens of a library's bytes in directory order; nullopt when the
-// bytes are no library. Screens whose entries are damaged are left out.
+// The screens of a library's bytes in directory order, each name once (a
+// lookup finds only the first); nullopt when the bytes are no library or an
+// entry is damaged, so that a rewrite never loses a screen.
 std::optional<std::vector<LibraryScreen>> ReadLibraryScreens(std::string_view bytes);
 
 // The library's screens with each of `added` in the place of the screen of

@@ -694,6 +694,25 @@ std::int64_t Disk::position(int handle) {
     return at;
 }
 
+std::optional<std::string> Disk::readFile(std::string_view dosPath, std::size_t limit) {
+    const int handle = open(dosPath, Access::Read);
+    if (handle < 0) {
+        return std::nullopt;
+    }
+    const std::int64_t size = length(handle);
+    std::optional<std::string> bytes;
+    if (size >= 0) {
+        std::string buffer(std::min(static_cast<std::size_t>(size), limit), '\0');
+        const std::int64_t got = read(handle, buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<std::size_t>(got));
+            bytes = std::move(buffer);
+        }
+    }
+    close(handle);
+    return bytes;
+}
+
 std::int64_t Disk::length(int handle) {
     const OpenFile* open = file(handle);
     if (open == nullptr) {

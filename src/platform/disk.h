@@ -99,6 +99,9 @@ class Disk {
     std::int64_t read(int handle, void* into, std::size_t count);
     std::int64_t write(int handle, const void* from, std::size_t count);
     bool seek(int handle, std::int64_t position);
+    // The first `limit` bytes of a file (all of a shorter one); nullopt when
+    // it cannot be opened or read.
+    std::optional<std::string> readFile(std::string_view dosPath, std::size_t limit);
     std::int64_t position(int handle);
     std::int64_t length(int handle);
     int openCount() const { return static_cast<int>(open_.size()); }
