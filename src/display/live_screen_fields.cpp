@@ -19,6 +19,13 @@ namespace vtx {
 
 namespace {
 
+struct LiveTagKind {
+    char kind;
+    std::string_view prefix;  // the value reference the address completes
+    std::string_view code;    // the channel-use code of the kind's points
+    int firstSlot;            // the card's slot of channel 1
+};
+
 constexpr auto kKinds = std::to_array<LiveTagKind>({
     {'1', "[DASVAL!", "DAS", 1},
     {'2', "[DSIOVAL!", "DSI", das8_slot::kFirstOutput},
@@ -147,6 +154,11 @@ std::optional<std::pair<char, int>> kindOfSlot(int cardType, int slot) {
     }
 }
 
+const LiveTagKind* FindLiveTagKind(char kind) {
+    const auto* row = std::ranges::find(kKinds, kind, &LiveTagKind::kind);
+    return row == kKinds.end() ? nullptr : row;
+}
+
 }  // namespace
 
 std::optional<std::string> LivePointTag(const CalcParts& system, std::string_view name) {
@@ -161,11 +173,6 @@ std::optional<std::string> LivePointTag(const CalcParts& system, std::string_vie
         }
     }
     return std::nullopt;
-}
-
-const LiveTagKind* FindLiveTagKind(char kind) {
-    const auto* row = std::ranges::find(kKinds, kind, &LiveTagKind::kind);
-    return row == kKinds.end() ? nullptr : row;
 }
 
 LiveExpression LiveFieldExpression(const CalcParts& system, std::string_view tag) {

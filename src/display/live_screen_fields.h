@@ -12,16 +12,9 @@ struct FormDefinition;
 
 // A live screen's field carries its point address in the eight bytes of its
 // descriptor that hold a currency field's symbol: the first character names
-// the value kind, the rest "(card,channel)", the channel numbered as the
-// kind numbers it (DAS-8 digital bits 1..7, counters 1..2).
-struct LiveTagKind {
-    char kind;                // "1".."8"
-    std::string_view prefix;  // the value reference the address completes
-    std::string_view code;    // the channel-use code of the kind's points
-    int firstSlot;            // the card's slot of channel 1
-};
-// The eight kinds; nullptr for any other first character.
-const LiveTagKind* FindLiveTagKind(char kind);
+// the value kind ("1" DAS-8 analog, "2" DAS-8 digital bit 1..7, "3" DAS-8
+// counter 1..2, "4" EXP-16, "5" PIO, "6" CTM-05, "7" MTHERM-20, "8"
+// resultant), the rest "(card,channel)".
 
 // The point address of a point of the loaded test, found by its name
 // without regard to case; nullopt for a name no point has and for the
