@@ -95,7 +95,7 @@ class SimDas8 {
     std::uint8_t control_ = 0;
     std::uint16_t result_ = 0;
     int busyLeft_ = 0;
-    double lastCount_ = 0.0;  // s, when events were last added to the counters
+    std::int64_t lastCount_ = 0;  // ms, when events were last added to the counters
     SimBus::Mapping mapping_;
 };
 
