@@ -234,6 +234,10 @@ bool FileServices::RenameFile(std::string_view from, std::string_view to) {
     return disk_.rename(from, to) ? succeed() : failFromDisk();
 }
 
+bool FileServices::ReplaceFile(std::string_view from, std::string_view to) {
+    return disk_.replace(from, to) ? succeed() : failFromDisk();
+}
+
 bool FileServices::MakeDir(std::string_view path) {
     return disk_.makeDir(path) ? succeed() : failFromDisk();
 }

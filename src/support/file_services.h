@@ -71,6 +71,8 @@ class FileServices {
     std::int64_t DiskFree(char drive);
     bool DeleteFile(std::string_view path);
     bool RenameFile(std::string_view from, std::string_view to);
+    // Renames onto an existing file in one step (see Disk::replace).
+    bool ReplaceFile(std::string_view from, std::string_view to);
     bool MakeDir(std::string_view path);
     bool RemoveDir(std::string_view path);
     // Copies in chunks of the caller's buffer size (1 byte to 64 KiB). On any
