@@ -342,7 +342,8 @@ void loadEquationFile(ControlParts& system) {
         slot = index < read && !(*lines)[index].empty() ? (*lines)[index]
                                                         : std::string(control::kCompiledZero);
     }
-    if (read < static_cast<std::size_t>(kEquationLines)) {
+    // A table without entries has nothing the file could hold.
+    if (read < static_cast<std::size_t>(kEquationLines) && CountEntriesInUse(system.control) > 0) {
         SwitchControlsOff(system);
         ShowMessage(system, controlMessage(7) + path + controlMessage(8) + controlMessage(9),
                     message_kind::kNotice);

@@ -31,8 +31,9 @@ ControlForm ControlFormOf(std::string_view formName);
 // load (ReplyFlag "Y"), the tables keeping what was read; a configuration
 // file that cannot be opened ends the program (CONTROL 7 + file + 8). The
 // stored count is recounted within 0..24. A control equations file that is
-// missing or short fills the slots it lacks with the compiled zero, switches
-// controls off and says so (CONTROL 7 + file + 8 + 9, kind 101).
+// missing or short fills the slots it lacks with the compiled zero; when an
+// entry is in use, controls are switched off and the operator told (CONTROL 7
+// + file + 8 + 9, kind 101).
 void LoadControlTables(ControlParts& system);
 
 // Writes the whole control set-up back: first the control equations file

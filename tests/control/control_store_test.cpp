@@ -152,6 +152,9 @@ TEST_F(ControlStoreTest, AStoredCountIsRecountedFromTheNames) {
 }
 
 TEST_F(ControlStoreTest, AMissingOrShortEquationsFileLeavesZeroSlotsAndControlsOff) {
+    name(1, "PUMP1", control::kPio, 1, 9);
+    system_.control.Count = 1;
+    ASSERT_TRUE(SaveControlTables(system_));
     for (const bool shortFile : {false, true}) {
         entry(1).Slots.at(1) = "[PIOVAL!(1,1)]     NNNN0";
         entry(2).Slots.at(6) = "[PIOVAL!(1,2)]     NNNN0";
@@ -166,6 +169,14 @@ TEST_F(ControlStoreTest, AMissingOrShortEquationsFileLeavesZeroSlotsAndControlsO
         EXPECT_EQ(entry(2).Slots.at(6), control::kCompiledZero);
         EXPECT_FALSE(system_.run.controlsOn());
     }
+}
+
+TEST_F(ControlStoreTest, WithoutEntriesAMissingEquationsFileIsNoReasonToStopControls) {
+    removeFile("SetupEq.Dt1");
+    system_.run.control = ControlState::On;
+    LoadControlTables(system_);
+    EXPECT_TRUE(system_.run.controlsOn());
+    EXPECT_EQ(entry(1).Slots.at(1), control::kCompiledZero);
 }
 
 TEST_F(ControlStoreTest, StoringCellsCorrectsTheIntervalAndTheOutputLimits) {

@@ -316,6 +316,15 @@ std::optional<Command> parseScreen(LineReader& reader, std::string& reason) {
     return ScreenCommand{std::string(file)};
 }
 
+std::optional<Command> parseOutputs(LineReader& reader, std::string& reason) {
+    const std::string_view file = reader.restOfLine();
+    if (file.empty()) {
+        reason = "outputs needs a file name";
+        return std::nullopt;
+    }
+    return OutputsCommand{std::string(file)};
+}
+
 std::optional<Command> parseMouse(LineReader& reader, std::string& reason) {
     MouseCommand mouse;
     if (!readCell(reader, mouse.row, mouse.col, reason)) {
@@ -345,12 +354,13 @@ struct CommandSyntax {
     CommandParser parse;
 };
 
-constexpr std::array<CommandSyntax, 7> kCommands = {{
+constexpr std::array<CommandSyntax, 8> kCommands = {{
     {"type", parseType},
     {"wait", parseWait},
     {"clock", parseClock},
     {"expect", parseExpect},
     {"screen", parseScreen},
+    {"outputs", parseOutputs},
     {"mouse", parseMouse},
     {"quit", parseQuit},
 }};

@@ -50,6 +50,14 @@ struct ScreenCommand {
 };
 
 // A mouse button event at a 1-based text cell; button is Mouse::kLeft or kRight.
+// Writes what the simulated cards' outputs were given so far (one write a
+// line, see SimOutputLog::text) to a host file named relative to the working
+// directory.
+struct OutputsCommand {
+    std::string file;
+    friend bool operator==(const OutputsCommand&, const OutputsCommand&) = default;
+};
+
 struct MouseCommand {
     int row = 1;
     int col = 1;
@@ -63,7 +71,7 @@ struct QuitCommand {
 };
 
 using Command = std::variant<KeyCommand, TypeCommand, WaitCommand, ClockCommand, ExpectCommand,
-                             ScreenCommand, MouseCommand, QuitCommand>;
+                             ScreenCommand, OutputsCommand, MouseCommand, QuitCommand>;
 
 struct ScriptCommand {
     int line = 0;  // in the script text, from 1, for reports

@@ -38,8 +38,9 @@ int cellsOf(const std::string& utf8) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report)
-    : script_(std::move(script)), vm_(vm), report_(report) {}
+ScriptRunner::ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report,
+                           const SimOutputLog* outputs)
+    : script_(std::move(script)), vm_(vm), report_(report), outputs_(outputs) {}
 
 ScriptRunner::~ScriptRunner() {
     if (attached_) {
@@ -109,6 +110,11 @@ std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const ScreenCom
     return std::nullopt;
 }
 
+std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const OutputsCommand& outputs) {
+    writeFile(line, outputs.file, outputs_ != nullptr ? outputs_->text() : std::string());
+    return std::nullopt;
+}
+
 // The program sees the button state at this poll, with no key.
 std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int, const MouseCommand& mouse) {
     if (mouse.press) {
@@ -164,6 +170,16 @@ void ScriptRunner::writeScreen(int line, const ScreenCommand& command) {
     if (!out) {
         passed_ = false;
         report_ << "line " << line << ": cannot write the screen to " << command.file << '\n';
+    }
+}
+
+void ScriptRunner::writeFile(int line, const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        passed_ = false;
+        report_ << "line " << line << ": cannot write " << file << '\n';
     }
 }
 

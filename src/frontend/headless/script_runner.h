@@ -8,6 +8,7 @@
 
 #include "frontend/headless/script.h"
 #include "platform/virtual_machine.h"
+#include "sim/output_log.h"
 
 namespace vtx {
 
@@ -18,7 +19,10 @@ namespace vtx {
 // The end of the script, or quit, asks the program to end in order.
 class ScriptRunner {
   public:
-    ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report);
+    // `outputs` is the log the program's simulated cards write to, which the
+    // outputs command writes out; without one that command has nothing.
+    ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report,
+                 const SimOutputLog* outputs = nullptr);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -45,17 +49,20 @@ class ScriptRunner {
     std::optional<PollEnd> run(int line, const ClockCommand& clock);
     std::optional<PollEnd> run(int line, const ExpectCommand& expect);
     std::optional<PollEnd> run(int line, const ScreenCommand& screen);
+    std::optional<PollEnd> run(int line, const OutputsCommand& outputs);
     std::optional<PollEnd> run(int line, const MouseCommand& mouse);
     std::optional<PollEnd> run(int line, const QuitCommand& quit);
     std::optional<std::string> nextTypedKey();
     void waitOnePoll(std::chrono::milliseconds timeout);
     void checkExpectation(int line, const ExpectCommand& expect);
     void writeScreen(int line, const ScreenCommand& screen);
+    void writeFile(int line, const std::string& file, const std::string& text);
     void end();
 
     Script script_;
     VirtualMachine& vm_;
     std::ostream& report_;
+    const SimOutputLog* outputs_;
     bool attached_ = false;
     bool passed_ = true;
     std::size_t next_ = 0;   // the next command of the script
