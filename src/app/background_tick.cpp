@@ -27,11 +27,6 @@ namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
 
-// The value-set title of the Control Operation Table form, centred on
-// column 44 of the status line's band, black on cyan.
-constexpr int kValueSetTitleCentre = 44;
-constexpr std::uint8_t kValueSetTitleAttribute = 0x30;
-
 std::int32_t timeOfDay(const System& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
 }
@@ -136,10 +131,7 @@ void toggleValueSet(System& system) {
         return;
     }
     tick.ShowControlPointValues = !tick.ShowControlPointValues;
-    const std::string_view title = tick.ShowControlPointValues
-                                       ? "CTRL PT VALUES <F10=Output Values>"
-                                       : "OUTPUT VALUES <F10=Ctrl Pt Values>";
-    ShowStatusBand(system.machine.screen, title, kValueSetTitleCentre, kValueSetTitleAttribute);
+    ShowValueSetTitle(system.machine.screen, tick.ShowControlPointValues);
 }
 
 std::string screenMessage(int number) {

@@ -10,6 +10,7 @@
 #include "app/system.h"
 #include "app/test_loader.h"
 #include "forms/card_setup.h"
+#include "forms/control_forms.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
@@ -178,7 +179,10 @@ void DisplayStorage(System& system, MenuChoice& choice) {
 void ControlModify(System& system, MenuChoice&) {
     if (system.settings.ControlKey != "Y") {
         ShowMessage(system, acquire(24), message_kind::kNotice);
+        return;
     }
+    RunControlTable(system);
+    DrawStatusLine(system);
 }
 
 void EndProgramItem(System& system, MenuChoice& choice) {

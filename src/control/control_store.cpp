@@ -321,10 +321,11 @@ bool loadTable(ControlParts& system) {
         return false;
     }
     ControlTables& tables = system.control;
-    CellsToTable(tables, texts);
     for (int k = 1; k <= control::kEntries; ++k) {
+        tables.at(k).Name = fixedText(cell(texts, table_field::Name(k)), kPointNameLength);
         tables.at(k).AlarmFlag = " ";
     }
+    CellsToTable(tables, texts);
     loadAddresses(system);
     tables.Count = CountEntriesInUse(tables);
     return true;
@@ -563,6 +564,8 @@ void TableToCells(const ControlTables& tables, FieldTexts& texts) {
     for (int k = 1; k <= control::kEntries; ++k) {
         const ControlEntry& entry = tables.at(k);
         setCell(texts, table_field::Name(k), entry.Name);
+        setCell(texts, table_field::Value(k), "");
+        setCell(texts, table_field::Alarm(k), "");
         setCell(texts, table_field::State(k), TrimBoth(entry.State));
         setCell(texts, table_field::Type(k), TrimBoth(entry.ControlType));
     }
@@ -588,7 +591,6 @@ void RefreshTableCells(const ControlTables& tables, bool equationValues, int edi
 void CellsToTable(ControlTables& tables, const FieldTexts& texts) {
     for (int k = 1; k <= control::kEntries; ++k) {
         ControlEntry& entry = tables.at(k);
-        entry.Name = fixedText(cell(texts, table_field::Name(k)), kPointNameLength);
         entry.State = fixedText(UCase(trimmedCell(texts, table_field::State(k))), 3);
         entry.ControlType = fixedText(UCase(trimmedCell(texts, table_field::Type(k))), 1);
     }

@@ -67,7 +67,8 @@ void TableToCells(const ControlTables& tables, FieldTexts& texts);
 // flag; the state too, except in the cell under edit.
 void RefreshTableCells(const ControlTables& tables, bool equationValues, int editedField,
                        FieldTexts& texts);
-// Names, states and control types of all 24 entries from the table form.
+// States and control types of all 24 entries from the table form; the names
+// are the registered outputs', which the form only shows.
 void CellsToTable(ControlTables& tables, const FieldTexts& texts);
 
 // The field of entry k's name, live value, alarm flag, state and control

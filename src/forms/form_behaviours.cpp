@@ -14,6 +14,7 @@
 #include "formats/fields/resin.h"
 #include "formats/fields/transfer.h"
 #include "forms/control_checks.h"
+#include "forms/control_forms.h"
 #include "forms/form_editor.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
@@ -326,11 +327,44 @@ const std::array kBehaviours = {
         .rejectReply = "N",
         .check = plain<CheckTransferField>,
         .choices = listOf<fields::transfer::kCardType, fields::transfer::kCardTypeChoices>},
-    FormBehaviour{.checkSet = "CtrEqu", .check = plain<CheckEquationEntryField>},
-    FormBehaviour{.checkSet = "CtrEquD", .check = plain<CheckEquationEntryField>},
-    FormBehaviour{.checkSet = "CtrOnOff", .check = plain<CheckOnOffEntryField>},
-    FormBehaviour{.checkSet = "CtrProp", .check = proportional},
-    FormBehaviour{.checkSet = "CTRLIN", .check = plain<CheckOperationTableField>},
+    FormBehaviour{.checkSet = "CtrEqu",
+                  .check = plain<CheckEquationEntryField>,
+                  .cell = TakeEntrySettingsCell,
+                  .fill = FillEntrySettings,
+                  .write = WriteEntrySettings,
+                  .reject = DropControlEdits,
+                  .refresh = RefreshEntrySettings},
+    FormBehaviour{.checkSet = "CtrEquD",
+                  .check = plain<CheckEquationEntryField>,
+                  .cell = TakeEntrySettingsCell,
+                  .fill = FillEntrySettings,
+                  .write = WriteEntrySettings,
+                  .reject = DropControlEdits,
+                  .refresh = RefreshEntrySettings},
+    FormBehaviour{.checkSet = "CtrOnOff",
+                  .check = plain<CheckOnOffEntryField>,
+                  .cell = TakeEntrySettingsCell,
+                  .fill = FillEntrySettings,
+                  .write = WriteEntrySettings,
+                  .reject = DropControlEdits,
+                  .refresh = RefreshEntrySettings},
+    FormBehaviour{.checkSet = "CtrProp",
+                  .check = proportional,
+                  .cell = TakeEntrySettingsCell,
+                  .fill = FillEntrySettings,
+                  .write = WriteEntrySettings,
+                  .reject = DropControlEdits,
+                  .refresh = RefreshEntrySettings},
+    FormBehaviour{.checkSet = "CTRLIN",
+                  .liveValues = true,
+                  .check = plain<CheckOperationTableField>,
+                  .cell = TakeOperationTableCell,
+                  .choices = OperationTableChoices,
+                  .fill = FillOperationTable,
+                  .enter = OpenEntrySettings,
+                  .write = WriteOperationTable,
+                  .reject = DropControlEdits,
+                  .refresh = RefreshOperationTable},
 };
 
 const FormBehaviour kNoBehaviour{};

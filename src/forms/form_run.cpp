@@ -49,6 +49,11 @@ int currentCentury(const FormsParts& system) {
 void ShowFormPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
+    const TickState& tick = system.tick;
+    if (tick.DisplayKind != 0 && system.run.controlsOn()) {
+        ShowValueSetTitle(screen, tick.ShowControlPointValues);
+        return;
+    }
     ShowStatusBand(screen, system.machine.keyboard.reportsCtrlEnter() ? kPrompt : kPromptWithCtrlJ,
                    kPromptCentre, kPromptAttribute);
 }
@@ -75,6 +80,7 @@ class OpenForm {
     bool refusedByChecks(int field);
     void openPickList(int field);
     bool lockedKeyAllowed(const std::string& key);
+    void refresh(const std::string& key);
     bool accept();
     FormSession session() { return {system_, run_, form_, texts_, loaded_, editor_}; }
 
@@ -206,6 +212,15 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
     return false;
 }
 
+void OpenForm::refresh(const std::string& key) {
+    if (behaviour_.refresh == nullptr || key == std::string(1, key::kEnter) ||
+        key == std::string(1, key::kCtrlEnter)) {
+        return;
+    }
+    FormSession open = session();
+    behaviour_.refresh(open);
+}
+
 bool OpenForm::accept() {
     FormSession open = session();
     if (behaviour_.prepare != nullptr) {
@@ -231,6 +246,7 @@ FormOutcome OpenForm::edit() {
         if (!lockedKeyAllowed(key)) {
             continue;
         }
+        refresh(key);
         const int code = key::scanCode(key);
         if (key::isMenuHotKey(code)) {
             system_.PendingMenuKey = code;
@@ -260,6 +276,10 @@ FormOutcome OpenForm::edit() {
         editor_.helpBox().Close(system_);
         if (escape) {
             run_.mode = "ReEject";
+            if (behaviour_.reject != nullptr) {
+                FormSession open = session();
+                behaviour_.reject(open);
+            }
             system_.global.ReplyFlag = std::string(behaviour_.rejectReply);
             return FormOutcome::Rejected;
         }
@@ -284,6 +304,12 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
     const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
     const bool cursorShown = screen.cursorVisible();
     FormOutcome outcome = FormOutcome::Unavailable;
+    const bool liveValues = FormBehaviourOf(run.checkSet).liveValues;
+    const int displayKind = system.tick.DisplayKind;
+    if (liveValues) {
+        system.tick.DisplayKind = 1;
+        system.tick.ShowControlPointValues = false;
+    }
     {
         OpenForm open(system, run, *form);
         if (open.load()) {
@@ -293,6 +319,7 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
             system.run.GenInfEdited = false;
         }
     }
+    system.tick.DisplayKind = displayKind;
     RestoreRect(screen, saved);
     screen.setCursorVisible(cursorShown);
     return outcome;

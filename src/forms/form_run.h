@@ -23,6 +23,8 @@ struct FormRun {
     int record = 0;
     // The point whose parameters the form shows, for its field 1.
     std::string pointName = {};
+    // The control entry (1..24) a settings form of the control group edits.
+    int entry = 0;
 };
 
 enum class FormOutcome {
