@@ -52,6 +52,7 @@ int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home)
     vtx::ScriptRunner runner(*script, vm, std::cerr, &outputs);
     runner.attach();
     const int status = vtx::runProgram(chosen, line.programSwitches, &outputs);
+    runner.finish();
     return runner.passed() && status == 0 ? 0 : 1;
 }
 

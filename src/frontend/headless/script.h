@@ -52,7 +52,8 @@ struct ScreenCommand {
 // A mouse button event at a 1-based text cell; button is Mouse::kLeft or kRight.
 // Writes what the simulated cards' outputs were given so far (one write a
 // line, see SimOutputLog::text) to a host file named relative to the working
-// directory.
+// directory. The file of the last such command is written again, whole, once
+// the program has ended, so that it holds what the orderly end wrote too.
 struct OutputsCommand {
     std::string file;
     friend bool operator==(const OutputsCommand&, const OutputsCommand&) = default;

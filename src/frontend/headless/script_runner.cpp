@@ -112,7 +112,15 @@ std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const ScreenCom
 
 std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const OutputsCommand& outputs) {
     writeFile(line, outputs.file, outputs_ != nullptr ? outputs_->text() : std::string());
+    lastOutputs_ = outputs;
+    lastOutputsLine_ = line;
     return std::nullopt;
+}
+
+void ScriptRunner::finish() {
+    if (lastOutputs_) {
+        run(lastOutputsLine_, *lastOutputs_);
+    }
 }
 
 // The program sees the button state at this poll, with no key.

@@ -31,6 +31,10 @@ class ScriptRunner {
     // outlive the program's run (it removes the hook when destroyed).
     void attach();
 
+    // After the program's end: the file of the last outputs command written
+    // again with everything the simulated cards were given.
+    void finish();
+
     // False once an expectation failed or a screen file could not be written.
     bool passed() const { return passed_; }
 
@@ -69,6 +73,8 @@ class ScriptRunner {
     std::string typing_;     // characters of a type command not yet delivered
     std::size_t typed_ = 0;  // how many of them went out
     std::chrono::milliseconds waitLeft_{0};
+    std::optional<OutputsCommand> lastOutputs_;
+    int lastOutputsLine_ = 0;
 };
 
 }  // namespace vtx
