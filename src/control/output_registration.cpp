@@ -211,6 +211,16 @@ bool RemoveCardEntries(ControlParts& system, std::string_view key, int cardNumbe
     if (!all && removal == kRemovals.end()) {
         return true;
     }
+    const auto goes = [&](const ControlEntry& entry) {
+        return all ? removesOutputCard(entry) : removes(*removal, entry, cardNumber);
+    };
+    bool any = false;
+    for (int k = 1; k <= control::kEntries; ++k) {
+        any = any || goes(system.control.at(k));
+    }
+    if (!any) {
+        return true;
+    }
     if (!all) {
         const std::string question =
             controlMessage(12) + std::string(removal->shownType) + controlMessage(removal->message);
@@ -224,8 +234,7 @@ bool RemoveCardEntries(ControlParts& system, std::string_view key, int cardNumbe
     ShowLibraryScreen(system, system.global.ProgramDir + "ScrLib.QSL", "CtrlPts",
                       system.global.BlackAndWhite, LibraryOption::KeepMode);
     for (int k = 1; k <= control::kEntries; ++k) {
-        const ControlEntry& entry = system.control.at(k);
-        if (all ? removesOutputCard(entry) : removes(*removal, entry, cardNumber)) {
+        if (goes(system.control.at(k))) {
             ClearEntry(system.control, k);
         }
     }

@@ -42,8 +42,9 @@ bool ReportFullTable(ControlParts& system);
 // "MetraBus" (the MAO-8 entries), "Das-8" every entry of the type; "PioCd",
 // "MaoCd", "DasCd" those above the card count; "DasOut" those of the card;
 // "DasExpOut" those of DAS-8 card 1; "All" every entry, without asking.
-// The others ask first (CONTROL 12 + the type + 13 or 14, kind 50); Esc
-// removes nothing, leaves ReplyFlag "Y" and gives false. While the entries
+// The others ask first (CONTROL 12 + the type + 13 or 14, kind 50), when
+// there is an entry to remove; Esc removes nothing, leaves ReplyFlag "Y" and
+// gives false. While the entries
 // go, the library screen "CtrlPts" shows in the box of rows 13..20, columns
 // 32..56; then the table is compacted.
 bool RemoveCardEntries(ControlParts& system, std::string_view key, int cardNumber);

@@ -141,6 +141,21 @@ TEST_F(OutputChannelsTest, WithExp16CardsTheOutputsOfDas8Card1AreNeverWritten) {
     EXPECT_EQ(last(SimOutputKind::Das8Outputs, kDas8Base), -1);
 }
 
+TEST_F(OutputChannelsTest, EscOnADas8WriteErrorLeavesTheDas8CardsUnserved) {
+    system_.cards.Das8.at(2).settings.BaseAddress = 0;
+    bool reported = false;
+    feedKeys({std::string(1, '\x1B')}, [&](std::size_t, const TextScreen& screen) {
+        for (int row = 1; row <= screen.rows(); ++row) {
+            reported = reported || rowText(screen, row).find("DAS-8 OutPut Channel Write Error") !=
+                                       std::string::npos;
+        }
+    });
+    EXPECT_FALSE(RunOutputPass(system_));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(system_.settings.Das8.count, 0);
+    EXPECT_TRUE(RunOutputPass(system_)) << "no DAS-8 card is written again";
+}
+
 TEST_F(OutputChannelsTest, DemoModeWritesNoPortYetTheTablesChange) {
     system_.settings.DemoMode = true;
     name(1, "LAMP", control::kPio, 1, 16);
