@@ -43,41 +43,34 @@ bool isOutputType(int cardType) {
            cardType == card_type::kMao8;
 }
 
+// Loads a card of an output type and brings the table in line with its
+// outputs. False when the load failed or the table is full (and said so).
+bool loadOutputCard(System& system, int cardType, int card) {
+    LoadCardSetup(system, cardType, card);
+    if (system.global.ReplyFlag == "Y") {
+        system.global.ReplyFlag.clear();
+        return false;
+    }
+    RegisterCardOutputs(system, cardType, card);
+    return !ReportFullTable(system);
+}
+
 // Outputs of the two other types that found no entry while the table was
-// full may find one now; each type stops at its first card that fails.
+// full may find one now; this stops at the first card that fails.
 void registerOtherOutputTypes(System& system, int cardType) {
     for (const int other : {card_type::kDas8, card_type::kPio, card_type::kMao8}) {
-        if (other == cardType) {
-            continue;
-        }
-        for (int card = 1; card <= InstalledCardCount(system.settings, other); ++card) {
-            LoadCardSetup(system, other, card);
-            if (system.global.ReplyFlag == "Y") {
-                system.global.ReplyFlag.clear();
-                return;
-            }
-            RegisterCardOutputs(system, other, card);
-            if (ReportFullTable(system)) {
+        for (int card = 1; other != cardType && card <= InstalledCardCount(system.settings, other);
+             ++card) {
+            if (!loadOutputCard(system, other, card)) {
                 return;
             }
         }
     }
 }
 
-// A card of an output type loaded again brings the table in line with its
-// outputs.
 void reloadOutputCard(System& system, int cardType, int card) {
     const bool wasFull = system.control.TableFull != 0;
-    LoadCardSetup(system, cardType, card);
-    if (system.global.ReplyFlag == "Y") {
-        system.global.ReplyFlag.clear();
-        return;
-    }
-    RegisterCardOutputs(system, cardType, card);
-    if (ReportFullTable(system)) {
-        return;
-    }
-    if (wasFull) {
+    if (loadOutputCard(system, cardType, card) && wasFull) {
         registerOtherOutputTypes(system, cardType);
     }
 }

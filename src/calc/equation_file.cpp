@@ -5,30 +5,6 @@
 
 namespace vtx {
 
-namespace {
-
-// "SetupEq.Dt1" is written as "SetupEq.Tm1" first.
-std::string besidePath(std::string_view path) {
-    std::string beside(path);
-    beside.replace(beside.size() - 3, 2, "Tm");
-    return beside;
-}
-
-bool writeWhole(Services& system, const std::string& path, std::string_view text) {
-    FileServices& files = system.files;
-    if (!files.CreateEmptyFile(path)) {
-        return false;
-    }
-    const int handle = files.OpenFile(path);
-    if (handle < 0) {
-        return false;
-    }
-    const bool written = files.WriteText(handle, text) && files.SyncFile(handle);
-    return files.CloseFile(handle) && written;
-}
-
-}  // namespace
-
 std::optional<std::vector<std::string>> ReadEquationLines(Services& system, std::string_view path,
                                                           int count) {
     if (!system.files.FileExists(path)) {
@@ -57,14 +33,7 @@ bool WriteEquationLines(Services& system, std::string_view path,
     for (const std::string& equation : equations) {
         text += "\"" + equation + "\"\r\n";
     }
-    const std::string beside = besidePath(path);
-    const bool placed = writeWhole(system, beside, text) &&
-                        (system.files.FileExists(path) ? system.files.ReplaceFile(beside, path)
-                                                       : system.files.RenameFile(beside, path));
-    if (!placed) {
-        system.files.DeleteFile(beside);
-    }
-    return placed;
+    return system.files.WriteFileInPlace(path, text);
 }
 
 }  // namespace vtx

@@ -88,25 +88,6 @@ std::optional<std::string> readWholeFile(Services& system, const std::string& pa
     return image;
 }
 
-bool writeWholeFile(Services& system, const std::string& path, const std::string& image) {
-    FileServices& files = system.files;
-    if (!files.CreateEmptyFile(path)) {
-        return false;
-    }
-    const int handle = files.OpenFile(path);
-    if (handle < 0) {
-        return false;
-    }
-    const bool written = files.WriteText(handle, image) && files.SyncFile(handle);
-    return files.CloseFile(handle) && written;
-}
-
-// The name the new configuration is written under before it takes the
-// file's place: "Data.Dt1" becomes "Data.Tm1".
-std::string copyPath(const std::string& path) {
-    return path.substr(0, path.size() - 3) + "Tm" + path.substr(path.size() - 1);
-}
-
 }  // namespace
 
 std::optional<std::int64_t> SectionRecordOffset(std::string_view section,
@@ -199,12 +180,7 @@ bool ReplaceConfigurationBytes(Services& system, std::span<const ConfigurationBy
         }
         image->replace(static_cast<std::size_t>(piece.offset), piece.bytes.size(), piece.bytes);
     }
-    const std::string copy = copyPath(path);
-    if (!writeWholeFile(system, copy, *image) || !system.files.ReplaceFile(copy, path)) {
-        system.files.DeleteFile(copy);
-        return false;
-    }
-    return true;
+    return system.files.WriteFileInPlace(path, *image);
 }
 
 }  // namespace vtx

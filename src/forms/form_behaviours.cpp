@@ -308,6 +308,19 @@ FieldMessage proportional(int field, FieldTextList& texts, int acquisitionInterv
     return CheckProportionalEntryField(field, texts, acquisitionInterval);
 }
 
+// A settings form of a control entry: its cells come from the entry and go
+// back into it.
+constexpr FormBehaviour settingsForm(std::string_view checkSet,
+                                     FieldMessage (*check)(int, FieldTextList&, int)) {
+    return FormBehaviour{.checkSet = checkSet,
+                         .check = check,
+                         .cell = TakeEntrySettingsCell,
+                         .fill = FillEntrySettings,
+                         .write = WriteEntrySettings,
+                         .reject = DropControlEdits,
+                         .refresh = RefreshEntrySettings};
+}
+
 const std::array kBehaviours = {
     FormBehaviour{.checkSet = "GENCHK",
                   .locked = true,
@@ -380,34 +393,10 @@ const std::array kBehaviours = {
         .rejectReply = "N",
         .check = plain<CheckTransferField>,
         .choices = listOf<fields::transfer::kCardType, fields::transfer::kCardTypeChoices>},
-    FormBehaviour{.checkSet = "CtrEqu",
-                  .check = plain<CheckEquationEntryField>,
-                  .cell = TakeEntrySettingsCell,
-                  .fill = FillEntrySettings,
-                  .write = WriteEntrySettings,
-                  .reject = DropControlEdits,
-                  .refresh = RefreshEntrySettings},
-    FormBehaviour{.checkSet = "CtrEquD",
-                  .check = plain<CheckEquationEntryField>,
-                  .cell = TakeEntrySettingsCell,
-                  .fill = FillEntrySettings,
-                  .write = WriteEntrySettings,
-                  .reject = DropControlEdits,
-                  .refresh = RefreshEntrySettings},
-    FormBehaviour{.checkSet = "CtrOnOff",
-                  .check = plain<CheckOnOffEntryField>,
-                  .cell = TakeEntrySettingsCell,
-                  .fill = FillEntrySettings,
-                  .write = WriteEntrySettings,
-                  .reject = DropControlEdits,
-                  .refresh = RefreshEntrySettings},
-    FormBehaviour{.checkSet = "CtrProp",
-                  .check = proportional,
-                  .cell = TakeEntrySettingsCell,
-                  .fill = FillEntrySettings,
-                  .write = WriteEntrySettings,
-                  .reject = DropControlEdits,
-                  .refresh = RefreshEntrySettings},
+    settingsForm("CtrEqu", plain<CheckEquationEntryField>),
+    settingsForm("CtrEquD", plain<CheckEquationEntryField>),
+    settingsForm("CtrOnOff", plain<CheckOnOffEntryField>),
+    settingsForm("CtrProp", proportional),
     FormBehaviour{.checkSet = "CTRLIN",
                   .liveValues = true,
                   .check = plain<CheckOperationTableField>,

@@ -135,7 +135,7 @@ TEST_F(ControlStoreTest, TheEquationsFileIsSlotMajor) {
     EXPECT_EQ(lines[1], "\"A\"");
     EXPECT_EQ(lines[24], "\"B\"");
     EXPECT_EQ(lines[143], "\"C\"");
-    EXPECT_FALSE(exists("SetupEq.Tm1"));
+    EXPECT_FALSE(exists("SetupEq.Dt$"));
 }
 
 TEST_F(ControlStoreTest, AStoredCountIsRecountedFromTheNames) {

@@ -307,22 +307,24 @@ std::optional<Command> parseExpect(LineReader& reader, std::string& reason) {
     return expect;
 }
 
-std::optional<Command> parseScreen(LineReader& reader, std::string& reason) {
+// A command that names the host file it writes.
+template <typename FileCommand>
+std::optional<Command> parseFileCommand(LineReader& reader, std::string& reason,
+                                        std::string_view word) {
     const std::string_view file = reader.restOfLine();
     if (file.empty()) {
-        reason = "screen needs a file name";
+        reason = std::string(word) + " needs a file name";
         return std::nullopt;
     }
-    return ScreenCommand{std::string(file)};
+    return FileCommand{std::string(file)};
+}
+
+std::optional<Command> parseScreen(LineReader& reader, std::string& reason) {
+    return parseFileCommand<ScreenCommand>(reader, reason, "screen");
 }
 
 std::optional<Command> parseOutputs(LineReader& reader, std::string& reason) {
-    const std::string_view file = reader.restOfLine();
-    if (file.empty()) {
-        reason = "outputs needs a file name";
-        return std::nullopt;
-    }
-    return OutputsCommand{std::string(file)};
+    return parseFileCommand<OutputsCommand>(reader, reason, "outputs");
 }
 
 std::optional<Command> parseMouse(LineReader& reader, std::string& reason) {
