@@ -353,17 +353,13 @@ void loadEquationFile(ControlParts& system) {
 
 // --- saving ---
 
-std::optional<ConfigurationBytes> recordBytes(ControlParts& system, std::string_view section,
+std::optional<ConfigurationBytes> recordBytes(std::string_view section, const FormDefinition& form,
                                               int record, FieldTexts& texts) {
-    const std::optional<FormDefinition> form = ReadFormDefinition(system, section);
-    if (!form) {
-        return std::nullopt;
-    }
-    const std::optional<std::int64_t> offset = SectionRecordOffset(section, *form, record);
+    const std::optional<std::int64_t> offset = SectionRecordOffset(section, form, record);
     if (!offset) {
         return std::nullopt;
     }
-    EncodeRecord(*form, texts);
+    EncodeRecord(form, texts);
     return ConfigurationBytes{*offset, texts[0]};
 }
 
@@ -384,6 +380,11 @@ bool controlSectionBytes(ControlParts& system, std::vector<ConfigurationBytes>& 
     constexpr std::array kSettingsForms = {ControlForm::Equation, ControlForm::Proportional,
                                            ControlForm::OnOff};
     for (const ControlForm form : kSettingsForms) {
+        const std::optional<FormDefinition> definition =
+            ReadFormDefinition(system, sectionOf(form));
+        if (!definition) {
+            return false;
+        }
         for (int k = 1; k <= control::kEntries; ++k) {
             FieldTexts texts;
             SettingsToCells(system.control, form, k, texts);
@@ -391,7 +392,7 @@ bool controlSectionBytes(ControlParts& system, std::vector<ConfigurationBytes>& 
             setCell(texts, live.equationValue, "");
             setCell(texts, live.outputValue, "");
             std::optional<ConfigurationBytes> piece =
-                recordBytes(system, sectionOf(form), k, texts);
+                recordBytes(sectionOf(form), *definition, k, texts);
             if (!piece) {
                 return false;
             }
@@ -410,7 +411,9 @@ bool controlSectionBytes(ControlParts& system, std::vector<ConfigurationBytes>& 
         setCell(table, table_field::Value(k), std::string(kStoredDisplay));
         setCell(table, table_field::Alarm(k), std::string(kStoredDisplay));
     }
-    std::optional<ConfigurationBytes> piece = recordBytes(system, kTableSection, 1, table);
+    const std::optional<FormDefinition> definition = ReadFormDefinition(system, kTableSection);
+    std::optional<ConfigurationBytes> piece =
+        definition ? recordBytes(kTableSection, *definition, 1, table) : std::nullopt;
     if (!piece) {
         return false;
     }

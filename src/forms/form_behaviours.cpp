@@ -162,8 +162,18 @@ bool writeGeneralInformation(FormSession& session) {
     return true;
 }
 
+// EXP-16 cards address their multiplexers through OP1..OP4 of DAS-8 card 1:
+// the control entries of those outputs go, after the operator agreed; Esc
+// keeps the outputs and no EXP-16 card comes.
 bool writeExp16Count(FormSession& session) {
-    session.system.settings.Exp16Count = static_cast<int>(DigitsToLong(textOf(session, 1)));
+    const int cards = static_cast<int>(DigitsToLong(textOf(session, 1)));
+    if (cards > 0 && session.system.settings.Exp16Count == 0 &&
+        !RemoveCardEntries(session.system, "DasExpOut", 1)) {
+        textOf(session, 1) = session.loaded[1];
+        session.editor.ShowFields(1, 1);
+        return false;
+    }
+    session.system.settings.Exp16Count = cards;
     return WriteSection(session.system, session.run.formName, 1, session.texts);
 }
 

@@ -304,10 +304,12 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
     const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
     const bool cursorShown = screen.cursorVisible();
     FormOutcome outcome = FormOutcome::Unavailable;
+    // Only a form of live values takes F10 and its title; a settings form
+    // opened from it does not.
     const bool liveValues = FormBehaviourOf(run.checkSet).liveValues;
     const int displayKind = system.tick.DisplayKind;
+    system.tick.DisplayKind = liveValues ? 1 : 0;
     if (liveValues) {
-        system.tick.DisplayKind = 1;
         system.tick.ShowControlPointValues = false;
     }
     {

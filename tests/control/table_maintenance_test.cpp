@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "control/control_fixture.h"
@@ -119,12 +120,29 @@ TEST_F(TableMaintenanceTest, TheOutputsOfDas8Card1BelongToTheExp16Multiplexers) 
     EXPECT_EQ(CardOutputSlots(system_, card_type::kDas8, 1).size(), 1U);
 }
 
-TEST_F(TableMaintenanceTest, ClearingBySlotMatchesTheCardToo) {
-    name(1, "A", control::kDas, 1, 9);
-    name(2, "B", control::kDas, 2, 9);
-    ClearEntryOfSlot(tables(), "Das", 2, 9);
-    EXPECT_TRUE(entry(1).inUse());
-    EXPECT_FALSE(entry(2).inUse());
+TEST_F(TableMaintenanceTest, EachWayOfClearingClearsOnlyItsEntry) {
+    struct Case {
+        std::string what;
+        std::function<void(ControlTables&)> clear;
+        int cleared;  // 0: none
+    };
+    const Case cases[] = {
+        {"slot of card 2", [](ControlTables& t) { ClearEntryOfSlot(t, "Das", 2, 9); }, 2},
+        {"slot of card 3", [](ControlTables& t) { ClearEntryOfSlot(t, "Das", 3, 9); }, 0},
+        {"entry 1 by number", [](ControlTables& t) { ClearEntryNamed(t, 1, "A"); }, 1},
+        {"entry 1 without a name", [](ControlTables& t) { ClearEntryNamed(t, 1, " "); }, 0},
+        {"input bit b", [](ControlTables& t) { UnregisterOutput(t, "b"); }, 2},
+        {"input bit C", [](ControlTables& t) { UnregisterOutput(t, "C"); }, 0},
+    };
+    for (const Case& c : cases) {
+        name(1, "A", control::kDas, 1, 9);
+        name(2, "B", control::kDas, 2, 9);
+        tables().TableFull = ControlTables::kTableFull;
+        c.clear(tables());
+        EXPECT_EQ(entry(1).inUse(), c.cleared != 1) << c.what;
+        EXPECT_EQ(entry(2).inUse(), c.cleared != 2) << c.what;
+        EXPECT_EQ(tables().TableFull, c.cleared == 0 ? ControlTables::kTableFull : 0) << c.what;
+    }
 }
 
 TEST_F(TableMaintenanceTest, RemovingACardTypesEntriesAsksFirstAndEscKeepsThem) {
