@@ -6,6 +6,7 @@
 #include <string>
 
 #include "acquisition/card_reset.h"
+#include "app/monitor_switch.h"
 #include "control/control_fixture.h"
 #include "control/output_pass.h"
 #include "sim/output_log.h"
@@ -184,6 +185,26 @@ TEST_F(OutputChannelsTest, AnEntryNamingACardNotLoadedIsPassedOver) {
     EXPECT_FALSE(EntryCardLoaded(system_, entry(2)));
     ControlStep(system_);
     EXPECT_EQ(entry(1).OutputValue, std::string(7, ' '));
+}
+
+// An entry the engine decides keeps no level from before controls were
+// switched on: its image starts at the off-level.
+TEST_F(OutputChannelsTest, SwitchingControlsOnStartsFromTheOffLevels) {
+    name(1, "LAMP", control::kPio, 1, 16);
+    entry(1).State = "AUT";
+    entry(1).ControlType = "E";
+    name(2, "HEATER", control::kPio, 1, 11);
+    entry(2).State = "AUT";
+    entry(2).ControlType = "O";
+    entry(2).OnOff.ActionKey = "R";
+    system_.control.Count = 2;
+    PioSettings& pio = system_.cards.Pio.at(1).settings;
+    pio.OutputImage.at(16) = 1;
+    pio.OutputImage.at(11) = 0;
+    SwitchMonitorControl(system_, Switch::Unchanged, Switch::On);
+    EXPECT_TRUE(system_.run.controlsOn());
+    EXPECT_EQ(pio.OutputImage.at(16), 0);
+    EXPECT_EQ(pio.OutputImage.at(11), 1);
 }
 
 TEST_F(OutputChannelsTest, OutputsAreLeftAloneWhileControlsAreOffOrSuspended) {
