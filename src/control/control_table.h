@@ -28,10 +28,9 @@ constexpr int WindowSlot(int window) {
 inline constexpr std::string_view kDas = "Das";
 inline constexpr std::string_view kPio = "Pio";
 inline constexpr std::string_view kMao = "Mao";
-// States.
+// States: off, on (also written " ON"); "AUT" is automatic control.
 inline constexpr std::string_view kOff = "OFF";
 inline constexpr std::string_view kOn = "ON ";
-inline constexpr std::string_view kAutomatic = "AUT";
 }  // namespace control
 
 // Proportional (PID) settings of an analog entry ("CtrProp", record k).

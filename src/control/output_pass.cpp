@@ -18,11 +18,10 @@ const std::string kShownOff = "OFF    ";
 enum class Decision { Off, On, Engine };
 
 Decision decisionOf(const ControlEntry& entry) {
-    const std::string state = TrimBoth(entry.State);
-    if (state == "OFF") {
+    if (entry.State == control::kOff) {
         return Decision::Off;
     }
-    return state == "ON" ? Decision::On : Decision::Engine;
+    return entry.State == control::kOn || entry.State == " ON" ? Decision::On : Decision::Engine;
 }
 
 void digitalEntry(ControlParts& system, OutputPass& pass, int k, bool on) {

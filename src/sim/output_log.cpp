@@ -1,6 +1,7 @@
 #include "sim/output_log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace vtx {
 
@@ -36,6 +37,9 @@ std::string SimOutputLog::text() const {
                       std::string(SimOutputKindName(write.kind)).c_str(), write.base, write.channel,
                       write.value);
         text += line;
+    }
+    if (dropped_ > 0) {
+        text += std::to_string(dropped_) + " more writes not recorded\n";
     }
     return text;
 }

@@ -37,10 +37,10 @@ class SimOutputLog {
 
     void record(SimOutputKind kind, int base, int channel, int value);
     const std::vector<SimOutputWrite>& writes() const { return writes_; }
-    std::size_t dropped() const { return dropped_; }
 
     // One line a write: "mm/dd/yyyy hh:mm:ss.hh KIND BASE CHANNEL VALUE", the
-    // kind "PIO", "PIO-MODE", "DAS8" or "MAO8", numbers in decimal.
+    // kind "PIO", "PIO-MODE", "DAS8" or "MAO8", numbers in decimal; then,
+    // when the log was full, "N more writes not recorded".
     std::string text() const;
 
   private:
