@@ -48,9 +48,11 @@ int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home)
                         machine.printers, machine.graphics,
                         machine.process,  machine.speaker,
                         machine.facts};
-    vtx::ScriptRunner runner(*script, vm, std::cerr);
+    vtx::SimOutputLog outputs(vm.clock);
+    vtx::ScriptRunner runner(*script, vm, std::cerr, &outputs);
     runner.attach();
-    const int status = vtx::runProgram(chosen, line.programSwitches);
+    const int status = vtx::runProgram(chosen, line.programSwitches, &outputs);
+    runner.finish();
     return runner.passed() && status == 0 ? 0 : 1;
 }
 

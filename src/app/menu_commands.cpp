@@ -13,6 +13,7 @@
 #include "display/point_name_check.h"
 #include "display/points_screen.h"
 #include "forms/card_setup.h"
+#include "forms/control_forms.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
@@ -217,7 +218,10 @@ void DisplayPoints(System& system, MenuChoice&) {
 void ControlModify(System& system, MenuChoice&) {
     if (system.settings.ControlKey != "Y") {
         ShowMessage(system, acquire(24), message_kind::kNotice);
+        return;
     }
+    RunControlTable(system);
+    DrawStatusLine(system);
 }
 
 void EndProgramItem(System& system, MenuChoice& choice) {

@@ -13,6 +13,8 @@
 #include "app/title.h"
 #include "calc/resultants.h"
 #include "config/general_information.h"
+#include "control/control_store.h"
+#include "control/output_channels.h"
 #include "formats/screen_library.h"
 #include "storage/month_dir.h"
 #include "support/input_services.h"
@@ -142,6 +144,8 @@ bool StartUp(System& system) {
     CheckEquationFiles(system, global.ProgramDir);
     InstallSimulatedCards(system);
     LoadAllCards(system);
+    LoadControlTables(system);
+    UpdateOutputLevels(system);
     NameMonthDir(system);
     return true;
 }

@@ -41,6 +41,9 @@ struct FormBehaviour {
     // While it is open with changes, monitoring and controls may not be
     // switched on (the General Information table).
     bool holdsSwitchingOn = false;
+    // Shows live values of the control entries: while controls run, the
+    // status line says which (F10 turns them over).
+    bool liveValues = false;
     // The checks of a field the operator leaves.
     FieldMessage (*check)(int field, FieldTextList& texts, int acquisitionInterval) = nullptr;
     // Takes a left field before the checks; true when it refused it (and
@@ -58,6 +61,12 @@ struct FormBehaviour {
     // Keeps an accepted form, in place of writing its section; false keeps
     // the form open.
     bool (*write)(FormSession& session) = nullptr;
+    // After a rejected form: what its edits outside the record are undone
+    // by.
+    void (*reject)(FormSession& session) = nullptr;
+    // Between the keys (Enter and Ctrl+Enter aside): the cells that show
+    // live values brought up to date.
+    void (*refresh)(FormSession& session) = nullptr;
 };
 
 // The row of a check set; a form without one gets a row of no hooks.

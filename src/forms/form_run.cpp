@@ -49,6 +49,11 @@ int currentCentury(const FormsParts& system) {
 void ShowFormPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
+    const TickState& tick = system.tick;
+    if (tick.DisplayKind != 0 && system.run.controlsOn()) {
+        ShowValueSetTitle(screen, tick.ShowControlPointValues);
+        return;
+    }
     ShowStatusBand(screen, system.machine.keyboard.reportsCtrlEnter() ? kPrompt : kPromptWithCtrlJ,
                    kPromptCentre, kPromptAttribute);
 }
@@ -76,6 +81,7 @@ class OpenForm {
     std::vector<std::string> choicesOf(int field);
     void openPickList(int field);
     bool lockedKeyAllowed(const std::string& key);
+    void refresh(const std::string& key);
     bool accept();
     FormSession session() { return {system_, run_, form_, texts_, loaded_, editor_}; }
 
@@ -217,6 +223,15 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
     return false;
 }
 
+void OpenForm::refresh(const std::string& key) {
+    if (behaviour_.refresh == nullptr || key == std::string(1, key::kEnter) ||
+        key == std::string(1, key::kCtrlEnter)) {
+        return;
+    }
+    FormSession open = session();
+    behaviour_.refresh(open);
+}
+
 bool OpenForm::accept() {
     FormSession open = session();
     if (behaviour_.prepare != nullptr) {
@@ -242,6 +257,7 @@ FormOutcome OpenForm::edit() {
         if (!lockedKeyAllowed(key)) {
             continue;
         }
+        refresh(key);
         const int code = key::scanCode(key);
         if (key::isMenuHotKey(code)) {
             system_.PendingMenuKey = code;
@@ -271,6 +287,10 @@ FormOutcome OpenForm::edit() {
         editor_.helpBox().Close(system_);
         if (escape) {
             run_.mode = "ReEject";
+            if (behaviour_.reject != nullptr) {
+                FormSession open = session();
+                behaviour_.reject(open);
+            }
             system_.global.ReplyFlag = std::string(behaviour_.rejectReply);
             return FormOutcome::Rejected;
         }
@@ -295,6 +315,14 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
     const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
     const bool cursorShown = screen.cursorVisible();
     FormOutcome outcome = FormOutcome::Unavailable;
+    // Only a form of live values takes F10 and its title; a settings form
+    // opened from it does not.
+    const bool liveValues = FormBehaviourOf(run.checkSet).liveValues;
+    const int displayKind = system.tick.DisplayKind;
+    system.tick.DisplayKind = liveValues ? 1 : 0;
+    if (liveValues) {
+        system.tick.ShowControlPointValues = false;
+    }
     {
         OpenForm open(system, run, *form);
         if (open.load()) {
@@ -304,6 +332,7 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
             system.run.GenInfEdited = false;
         }
     }
+    system.tick.DisplayKind = displayKind;
     RestoreRect(screen, saved);
     screen.setCursorVisible(cursorShown);
     return outcome;

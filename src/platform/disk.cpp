@@ -775,6 +775,14 @@ bool Disk::remove(std::string_view dosPath) {
 }
 
 bool Disk::rename(std::string_view from, std::string_view to) {
+    return moveEntry(from, to, false);
+}
+
+bool Disk::replace(std::string_view from, std::string_view to) {
+    return moveEntry(from, to, true);
+}
+
+bool Disk::moveEntry(std::string_view from, std::string_view to, bool replacing) {
     if (powerLost()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
@@ -795,12 +803,15 @@ bool Disk::rename(std::string_view from, std::string_view to) {
     if (!source->exists) {
         return fail(DiskFault::dos(dos_error::kFileNotFound));
     }
-    // Unlike the host, DOS never replaces an entry by renaming onto it.
+    // Unlike the host, DOS never replaces an entry by renaming onto it; a
+    // replacement takes the place of a regular file only.
+    const bool takenByOther = target->exists && !sameEntry(source->host, target->host);
     if (source->isRoot() || target->isRoot() ||
-        (target->exists && !sameEntry(source->host, target->host))) {
+        (takenByOther && (!replacing || isDirectoryItself(target->host)))) {
         return fail(DiskFault::dos(dos_error::kAccessDenied));
     }
-    if (::rename(source->host.c_str(), target->spelledHost().c_str()) != 0) {
+    const fs::path onto = takenByOther ? target->host : target->spelledHost();
+    if (::rename(source->host.c_str(), onto.c_str()) != 0) {
         return fail(faultFromErrno(errno));
     }
     return succeed();

@@ -114,6 +114,10 @@ class Disk {
     // Within one drive, onto a name that is not taken (a change of case alone
     // is allowed), as DOS renames.
     bool rename(std::string_view from, std::string_view to);
+    // The same onto a regular file that exists, which it replaces in one
+    // step: whoever reads the name finds the old file or the new one, never
+    // neither. What a file written beside its final name is put in place by.
+    bool replace(std::string_view from, std::string_view to);
     bool makeDir(std::string_view dosPath);
     // Only an empty directory; never a drive's root, the current directory.
     bool removeDir(std::string_view dosPath);
@@ -135,6 +139,7 @@ class Disk {
     DiskFault lastFault() const { return fault_; }
 
   private:
+    bool moveEntry(std::string_view from, std::string_view to, bool replacing);
     struct OpenFile;
     bool fail(DiskFault fault);
     bool succeed();

@@ -85,6 +85,10 @@ void SimDas8::write(std::uint16_t port, std::uint8_t value) {
             startConversion();
             break;
         case kControlStatus:
+            if (log_ != nullptr && (!outputsWritten_ || (value >> 4) != (control_ >> 4))) {
+                log_->record(SimOutputKind::Das8Outputs, base_, 0, value >> 4);
+            }
+            outputsWritten_ = true;
             control_ = value;
             break;
         case kCounter0:

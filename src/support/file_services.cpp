@@ -235,6 +235,30 @@ bool FileServices::RenameFile(std::string_view from, std::string_view to) {
     return disk_.rename(from, to) ? succeed() : failFromDisk();
 }
 
+bool FileServices::ReplaceFile(std::string_view from, std::string_view to) {
+    return disk_.replace(from, to) ? succeed() : failFromDisk();
+}
+
+bool FileServices::WriteFileInPlace(std::string_view path, std::string_view text) {
+    if (path.empty()) {
+        return fail(file_error::kUnknown);
+    }
+    const std::string beside = std::string(path.substr(0, path.size() - 1)) + "$";
+    bool placed = CreateEmptyFile(beside);
+    if (placed) {
+        const int handle = OpenFile(beside);
+        placed = handle >= 0 && WriteText(handle, text) && SyncFile(handle);
+        placed = handle >= 0 && CloseFile(handle) && placed;
+    }
+    placed = placed && (FileExists(path) ? ReplaceFile(beside, path) : RenameFile(beside, path));
+    if (!placed) {
+        const int number = errors_.FileErrorNumber();
+        disk_.remove(beside);
+        return fail(number);
+    }
+    return true;
+}
+
 bool FileServices::MakeDir(std::string_view path) {
     return disk_.makeDir(path) ? succeed() : failFromDisk();
 }

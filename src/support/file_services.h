@@ -74,6 +74,13 @@ class FileServices {
     std::int64_t BytesWritten() const { return bytesWritten_; }
     bool DeleteFile(std::string_view path);
     bool RenameFile(std::string_view from, std::string_view to);
+    // Renames onto an existing file in one step (see Disk::replace).
+    bool ReplaceFile(std::string_view from, std::string_view to);
+    // Writes the whole text into a file beside the path (its name with "$"
+    // for the last character: "Data.Dt$" for "Data.Dt1"), forces it onto the
+    // medium and puts it in the path's place, so that a failed or interrupted
+    // write leaves the old file whole. On failure the file beside is deleted.
+    bool WriteFileInPlace(std::string_view path, std::string_view text);
     bool MakeDir(std::string_view path);
     bool RemoveDir(std::string_view path);
     // Copies in chunks of the caller's buffer size (1 byte to 64 KiB). On any

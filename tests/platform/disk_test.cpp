@@ -436,5 +436,19 @@ TEST_F(DiskTest, DirectoryRenameAndRemoveFollowDosRules) {
     EXPECT_EQ(hostNames("sub"), (std::set<std::string>{"MixedCase.Txt"}));
 }
 
+// A file written beside its name takes the old file's place in one step,
+// whatever the case of the old name; a directory is never replaced.
+TEST_F(DiskTest, AReplacementTakesTheFilesPlace) {
+    Disk disk(install_);
+    writeHost("Data.Tm1", "new");
+    EXPECT_TRUE(disk.replace("C:\\DATA.TM1", "C:\\data.dt1"));
+    EXPECT_EQ(readThrough(disk, "C:\\DATA.DT1"), "new");
+    EXPECT_EQ(hostNames(""), (std::set<std::string>{"Data.Dt1", "sub"}));
+    writeHost("Other", "x");
+    EXPECT_FALSE(disk.replace("C:\\OTHER", "C:\\SUB"));
+    EXPECT_EQ(disk.lastFault(), kAccessDenied);
+    EXPECT_TRUE(disk.replace("C:\\OTHER", "C:\\NEWNAME"));
+}
+
 }  // namespace
 }  // namespace vtx
