@@ -521,7 +521,7 @@ int Disk::open(std::string_view dosPath, Access access) {
 }
 
 int Disk::create(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         fail(DiskFault::critical(critical_error::kDriveNotReady));
         return -1;
     }
@@ -620,7 +620,7 @@ std::int64_t Disk::write(int handle, const void* from, std::size_t count) {
         fail(DiskFault::dos(dos_error::kAccessDenied));
         return -1;
     }
-    count = powered(count);
+    count = operationPowered() ? powered(count) : 0;
     const auto* bytes = static_cast<const char*>(from);
     std::size_t done = 0;
     while (done < count) {
@@ -732,7 +732,7 @@ std::vector<DirEntry> Disk::list(std::string_view dosPattern, bool directories) 
 }
 
 bool Disk::remove(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -753,7 +753,7 @@ bool Disk::remove(std::string_view dosPath) {
 }
 
 bool Disk::rename(std::string_view from, std::string_view to) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -784,8 +784,40 @@ bool Disk::rename(std::string_view from, std::string_view to) {
     return succeed();
 }
 
+bool Disk::replace(std::string_view from, std::string_view to) {
+    if (!operationPowered()) {
+        return fail(DiskFault::critical(critical_error::kDriveNotReady));
+    }
+    DiskFault fault;
+    const auto fromPath = parseDosPath(from, currentDrive_, fault);
+    const auto toPath = fromPath ? parseDosPath(to, currentDrive_, fault) : std::nullopt;
+    if (!fromPath || !toPath) {
+        return fail(fault);
+    }
+    if (fromPath->drive != toPath->drive) {
+        return fail(DiskFault::dos(dos_error::kNotSameDevice));
+    }
+    const auto source = walk(drives_, *fromPath, fault);
+    const auto target = source ? walk(drives_, *toPath, fault) : std::nullopt;
+    if (!source || !target) {
+        return fail(fault);
+    }
+    if (!source->exists) {
+        return fail(DiskFault::dos(dos_error::kFileNotFound));
+    }
+    if (source->isRoot() || target->isRoot() || isDirectoryItself(source->host) ||
+        (target->exists && isDirectoryItself(target->host))) {
+        return fail(DiskFault::dos(dos_error::kAccessDenied));
+    }
+    const std::filesystem::path onto = target->exists ? target->host : target->spelledHost();
+    if (::rename(source->host.c_str(), onto.c_str()) != 0) {
+        return fail(faultFromErrno(errno));
+    }
+    return succeed();
+}
+
 bool Disk::makeDir(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -803,7 +835,7 @@ bool Disk::makeDir(std::string_view dosPath) {
 }
 
 bool Disk::removeDir(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -856,6 +888,16 @@ void Disk::setFreeBytesOverride(char drive, std::optional<std::int64_t> bytes) {
     } else {
         freeOverride_.erase(upperAscii(drive));
     }
+}
+
+bool Disk::operationPowered() {
+    if (powerLost()) {
+        return false;
+    }
+    if (operationBudget_) {
+        --*operationBudget_;
+    }
+    return true;
 }
 
 std::size_t Disk::powered(std::size_t count) {

@@ -114,6 +114,10 @@ class Disk {
     // Within one drive, onto a name that is not taken (a change of case alone
     // is allowed), as DOS renames.
     bool rename(std::string_view from, std::string_view to);
+    // A file renamed onto a name in one step, replacing the file of that name
+    // when there is one (the host's atomic rename): a crash leaves either the
+    // old file or the new one under the name, never neither.
+    bool replace(std::string_view from, std::string_view to);
     bool makeDir(std::string_view dosPath);
     // Only an empty directory; never a drive's root, the current directory.
     bool removeDir(std::string_view dosPath);
@@ -129,6 +133,11 @@ class Disk {
     // not ready). A crash test sets it, then inspects the files with a fresh
     // Disk, as after a restart.
     void setPowerLossAfter(std::optional<std::int64_t> bytes) { writeBudget_ = bytes; }
+    // The same after this many more operations that change the medium: each
+    // create, write, remove, rename, replace and directory change counts one.
+    void setPowerLossAfterOperations(std::optional<std::int64_t> operations) {
+        operationBudget_ = operations;
+    }
 
     DiskFault lastFault() const { return fault_; }
 
@@ -140,7 +149,12 @@ class Disk {
     int openHost(const std::filesystem::path& host, int flags, Access access);
     // The part of a write of `count` bytes made before the power fails.
     std::size_t powered(std::size_t count);
-    bool powerLost() const { return writeBudget_ && *writeBudget_ <= 0; }
+    bool powerLost() const {
+        return (writeBudget_ && *writeBudget_ <= 0) || (operationBudget_ && *operationBudget_ <= 0);
+    }
+    // Counts one operation that changes the medium; false when the power is
+    // already gone.
+    bool operationPowered();
 
     std::map<char, std::filesystem::path> drives_;
     std::map<char, std::int64_t> freeOverride_;
@@ -148,6 +162,7 @@ class Disk {
     char currentDrive_ = 'C';
     DiskFault fault_;
     std::optional<std::int64_t> writeBudget_;
+    std::optional<std::int64_t> operationBudget_;
 };
 
 }  // namespace vtx

@@ -411,5 +411,32 @@ TEST_F(DiskTest, DirectoryRenameAndRemoveFollowDosRules) {
     EXPECT_EQ(hostNames("sub"), (std::set<std::string>{"MixedCase.Txt"}));
 }
 
+TEST_F(DiskTest, ReplaceRenamesOntoATakenNameInOneStep) {
+    Disk disk(install_);
+    writeHost("New.Tmp", "fresh");
+    EXPECT_TRUE(disk.replace("C:\\NEW.TMP", "C:\\data.dt1"));
+    EXPECT_EQ(readThrough(disk, "C:\\DATA.DT1"), "fresh");
+    EXPECT_EQ(hostNames(""), (std::set<std::string>{"Data.Dt1", "sub"}))
+        << "the old spelling stays";
+    EXPECT_TRUE(disk.replace("C:\\DATA.DT1", "C:\\Other.Dt1")) << "onto a free name";
+    EXPECT_FALSE(disk.replace("C:\\OTHER.DT1", "C:\\SUB"));
+    EXPECT_EQ(disk.lastFault(), kAccessDenied) << "never over a directory";
+}
+
+TEST_F(DiskTest, PowerLossAfterOperationsStopsEveryChangeToTheMedium) {
+    Disk disk(install_);
+    disk.setPowerLossAfterOperations(2);
+    EXPECT_TRUE(disk.makeDir("C:\\ONE"));
+    const int handle = disk.create("C:\\ONE\\A");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(disk.write(handle, "xyz", 3), 0) << "the third operation finds no power";
+    EXPECT_FALSE(disk.remove("C:\\DATA.DT1"));
+    EXPECT_EQ(disk.lastFault(), kDriveNotReady);
+    EXPECT_FALSE(disk.rename("C:\\DATA.DT1", "C:\\B"));
+    disk.close(handle);
+    EXPECT_EQ(hostNames(""), (std::set<std::string>{"Data.Dt1", "ONE", "sub"}));
+    EXPECT_EQ(fs::file_size(install_ / "ONE" / "A"), 0U);
+}
+
 }  // namespace
 }  // namespace vtx
