@@ -8,11 +8,13 @@
 #include "config/general_information.h"
 #include "config/point_parameters.h"
 #include "config/point_records.h"
+#include "formats/fields/clock.h"
 #include "formats/fields/expin.h"
 #include "formats/fields/mao8in.h"
 #include "formats/fields/mth20in.h"
 #include "formats/fields/resin.h"
 #include "formats/fields/transfer.h"
+#include "forms/clock_setter.h"
 #include "forms/control_checks.h"
 #include "forms/form_editor.h"
 #include "forms/form_run.h"
@@ -233,6 +235,21 @@ void fillAllPoints(FormSession& session) {
     }
 }
 
+// --- Set Clock ---
+
+bool setClock(FormSession& session, int field) {
+    return SetClockFromField(session.system, field, textOf(session, field));
+}
+
+void fillClock(FormSession& session) {
+    ShowClockFields(session.system, session.texts);
+}
+
+void refreshClock(FormSession& session) {
+    fillClock(session);
+    session.editor.ShowFields(fields::clock::kToday, fields::clock::kTimeNow);
+}
+
 // The checks, with the signature every row shares.
 template <FieldMessage (*Check)(int, const FieldTextList&)>
 FieldMessage plain(int field, FieldTextList& texts, int) {
@@ -326,6 +343,8 @@ const std::array kBehaviours = {
         .rejectReply = "N",
         .check = plain<CheckTransferField>,
         .choices = listOf<fields::transfer::kCardType, fields::transfer::kCardTypeChoices>},
+    FormBehaviour{
+        .checkSet = "CLOCK", .cell = setClock, .fill = fillClock, .refresh = refreshClock},
     FormBehaviour{.checkSet = "CtrEqu", .check = plain<CheckEquationEntryField>},
     FormBehaviour{.checkSet = "CtrEquD", .check = plain<CheckEquationEntryField>},
     FormBehaviour{.checkSet = "CtrOnOff", .check = plain<CheckOnOffEntryField>},

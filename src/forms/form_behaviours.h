@@ -50,6 +50,9 @@ struct FormBehaviour {
     std::vector<std::string> (*choices)(FormSession& session, int field) = nullptr;
     // Fields the record does not hold, filled once the form is read.
     void (*fill)(FormSession& session) = nullptr;
+    // Before every wait for a key while the form is open: fields that show
+    // what changes by itself (the clock form's date and time).
+    void (*refresh)(FormSession& session) = nullptr;
     // Enter on a field: true when it opened something (a sub-form).
     bool (*enter)(FormSession& session, int field) = nullptr;
     // Before an accepted form's fields are stored: corrections (and their

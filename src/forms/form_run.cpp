@@ -227,6 +227,10 @@ FormOutcome OpenForm::edit() {
         if (behaviour_.holdsSwitchingOn) {
             system_.run.GenInfEdited = editor_.state.changed;
         }
+        if (behaviour_.refresh != nullptr) {
+            FormSession open = session();
+            behaviour_.refresh(open);
+        }
         std::string key = WaitKey(system_);
         if (!lockedKeyAllowed(key)) {
             continue;
