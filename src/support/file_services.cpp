@@ -257,22 +257,28 @@ std::optional<std::string> FileServices::ReadWholeFile(std::string_view path) {
     return bytes;
 }
 
+bool FileServices::WriteNewFile(std::string_view path, std::string_view bytes) {
+    if (!CreateEmptyFile(path)) {
+        return false;
+    }
+    const int handle = OpenFile(path);
+    if (handle < 0) {
+        return false;
+    }
+    const bool written = WriteText(handle, bytes) && SyncFile(handle);
+    const FileErrors kept = errors_;
+    const bool closed = CloseFile(handle);
+    if (!written) {
+        errors_ = kept;
+    }
+    return written && closed;
+}
+
 bool FileServices::WriteWholeFile(std::string_view path, std::string_view bytes) {
     const std::size_t cut = path.find_last_of("\\:");
     const std::string temporary =
         std::string(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1)) + "~NEWFILE.TMP";
-    if (!CreateEmptyFile(temporary)) {
-        return false;
-    }
-    const int handle = OpenFile(temporary);
-    if (handle < 0) {
-        return false;
-    }
-    bool written = WriteText(handle, bytes) && SyncFile(handle);
-    if (!CloseFile(handle)) {
-        written = false;
-    }
-    if (!written || !ReplaceFile(temporary, path)) {
+    if (!WriteNewFile(temporary, bytes) || !ReplaceFile(temporary, path)) {
         const FileErrors kept = errors_;
         disk_.remove(temporary);
         errors_ = kept;

@@ -84,6 +84,9 @@ class FileServices {
     bool CopyFile(std::string_view from, std::string_view to, std::size_t bufferBytes);
     // The bytes of a whole file; none when it cannot be opened or read.
     std::optional<std::string> ReadWholeFile(std::string_view path);
+    // Creates the file (or truncates it) with these bytes, forced onto the
+    // medium.
+    bool WriteNewFile(std::string_view path, std::string_view bytes);
     // The file written anew: the bytes go to a temporary file beside it
     // ("~NEWFILE.TMP"), forced onto the medium, which then replaces the file
     // in one rename, so a crash leaves the old file or the new one, whole.
