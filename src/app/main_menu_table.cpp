@@ -60,7 +60,7 @@ constexpr auto kRows = std::to_array<MainMenuRow>({
     {main_menu::kUtility, 3, "Set Clock...", "Change the current date and/or time of the program.",
      SetClockItem},
     {main_menu::kUtility, 4, "Data Transfer...", "Transfer records to or from VANTRIX data files. ",
-     nullptr},
+     DataTransferItem},
 });
 
 }  // namespace

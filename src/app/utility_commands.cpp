@@ -1,14 +1,20 @@
 #include "app/utility_commands.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/monitor_switch.h"
 #include "app/system.h"
+#include "formats/fields/transfer.h"
 #include "formats/screen_library.h"
 #include "forms/form_run.h"
+#include "storage/transfer.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
 #include "support/screen_services.h"
+#include "support/status_line.h"
+#include "support/strings.h"
 
 namespace vtx {
 
@@ -20,6 +26,16 @@ struct UtilityWindow {
     int top, left, bottom, right;
 };
 constexpr UtilityWindow kClockWindow{9, 12, 16, 65};
+constexpr UtilityWindow kTransferWindow{9, 20, 13, 67};
+
+// The card type numbers of the transfer form's card choices, in their order.
+constexpr int kTransferCardTypes[] = {1, 2, 3, 4, 5, 7};
+
+const std::string kTransferWarning =
+    "WARNING: Monitoring and/or controls are currently active. If you proceed, they will be "
+    "SUSPended until the transfer is complete.  Depending on the total transfer time, data may "
+    "not saved at the correct time and undesireable control operations may result. Continue at "
+    "your own risk. ";
 
 SavedRect openWindow(System& system, const UtilityWindow& window) {
     SavedRect saved =
@@ -47,6 +63,40 @@ void runShell(System& system) {
     WriteAtCursor(screen, "Type 'EXIT' to return to VANtrix", kShellNoticeAttribute);
     screen.setCursor(5, 1);
     system.machine.process.runShell();
+}
+
+TransferRequest transferRequest(const std::vector<std::string>& fields) {
+    namespace transfer = fields::transfer;
+    const auto text = [&fields](int field) {
+        return static_cast<std::size_t>(field) < fields.size()
+                   ? TrimBoth(fields[static_cast<std::size_t>(field)])
+                   : std::string();
+    };
+    TransferRequest request;
+    const std::string type = text(transfer::kCardType);
+    for (std::size_t i = 0; i < transfer::kCardTypeChoices.size(); ++i) {
+        if (type == transfer::kCardTypeChoices[i]) {
+            request.cardType = kTransferCardTypes[i];
+        }
+    }
+    request.card = std::max(1, static_cast<int>(DigitsToLong(text(transfer::kCardNumber))));
+    request.month = text(transfer::kMonth);
+    request.sourceDir = text(transfer::kSourceDir);
+    request.destinationDir = text(transfer::kDestinationDir);
+    return request;
+}
+
+// The transfer with cycles held off: no record is appended to an index
+// while it is being rebuilt. The usual pause after a command follows.
+void transferHoldingCycles(System& system, const TransferRequest& request) {
+    TickState& tick = system.tick;
+    tick.Suspension = SuspendState::Held;
+    ShowCycleSuspension(system.machine.screen, system.run, system.run.anyRunning());
+    if (TransferMonth(system, request)) {
+        ShowMessage(system, "The records of " + request.month + " have been transferred. ",
+                    message_kind::kNotice);
+    }
+    tick.Suspension = SuspendState::Requested;
 }
 
 }  // namespace
@@ -82,6 +132,25 @@ void OsShellItem(System& system, MenuChoice&) {
     }
     RestoreRect(screen, saved);
     screen.setCursorVisible(cursorShown);
+}
+
+// The form comes back after each transfer, for the next card or month,
+// until it is left with Esc or the warning is refused.
+void DataTransferItem(System& system, MenuChoice&) {
+    const SavedRect saved = openWindow(system, kTransferWindow);
+    for (;;) {
+        FormRun run{"Transfer", "TRANSFER", 0, "Y"};
+        if (RunForm(system, run) != FormOutcome::Accepted) {
+            break;
+        }
+        if (system.run.anyRunning() &&
+            !ShowMessage(system, kTransferWarning, message_kind::kQuestion).yes()) {
+            break;
+        }
+        transferHoldingCycles(system, transferRequest(run.accepted));
+        system.global.ReplyFlag.clear();
+    }
+    RestoreRect(system.machine.screen, saved);
 }
 
 }  // namespace vtx

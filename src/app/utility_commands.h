@@ -4,8 +4,10 @@
 
 namespace vtx {
 
-// The Utility items after End Program: the operator's shell and the clock.
+// The Utility items after End Program: the operator's shell, the clock and
+// the transfer of stored data.
 void OsShellItem(System& system, MenuChoice& choice);
 void SetClockItem(System& system, MenuChoice& choice);
+void DataTransferItem(System& system, MenuChoice& choice);
 
 }  // namespace vtx
