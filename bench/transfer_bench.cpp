@@ -101,7 +101,7 @@ void transferMonth(benchmark::State& state) {
         state.PauseTiming();
         installation.lay();
         state.ResumeTiming();
-        moved += vtx::TransferMonth(system, request) ? 1 : 0;
+        moved += vtx::TransferMonth(system, request) == vtx::TransferResult::Moved ? 1 : 0;
     }
     state.counters["records"] = kRecords;
     if (moved != static_cast<int>(state.iterations())) {

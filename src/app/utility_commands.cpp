@@ -92,9 +92,17 @@ void transferHoldingCycles(System& system, const TransferRequest& request) {
     TickState& tick = system.tick;
     tick.Suspension = SuspendState::Held;
     ShowCycleSuspension(system.machine.screen, system.run, system.run.anyRunning());
-    if (TransferMonth(system, request)) {
-        ShowMessage(system, "The records of " + request.month + " have been transferred. ",
-                    message_kind::kNotice);
+    switch (TransferMonth(system, request)) {
+        case TransferResult::Moved:
+            ShowMessage(system, "The records of " + request.month + " have been transferred. ",
+                        message_kind::kNotice);
+            break;
+        case TransferResult::NothingToMove:
+            ShowMessage(system, "There are no records of " + request.month + " to transfer. ",
+                        message_kind::kNotice);
+            break;
+        case TransferResult::Stopped:
+            break;
     }
     tick.Suspension = SuspendState::Requested;
 }

@@ -354,49 +354,51 @@ void ReportFileError(Services& system, std::string_view path, int errorNumber) {
     ShowMessage(system, text + std::string(path), message_kind::kNotice);
 }
 
-bool TransferMonth(Services& system, const TransferRequest& given) {
+TransferResult TransferMonth(Services& system, const TransferRequest& given) {
     const RecordLayout* layout = RecordLayoutOf(given.cardType);
     const int month = requestedMonth(TrimBoth(given.month));
     if (layout == nullptr || month < 0) {
-        return false;
+        ShowMessage(system, "Give the card type and the month (mm/yy) to transfer. ",
+                    message_kind::kNotice);
+        return TransferResult::Stopped;
     }
     TransferRequest request = given;
     request.sourceDir = directoryText(given.sourceDir);
     request.destinationDir = directoryText(given.destinationDir);
     if (!sourceUsable(system, request.sourceDir) ||
         !destinationUsable(system, request.destinationDir)) {
-        return false;
+        return TransferResult::Stopped;
     }
     FileServices& files = system.files;
     if (UCase(request.sourceDir) == UCase(request.destinationDir) ||
         files.SamePlace(request.sourceDir + "\\", request.destinationDir + "\\")) {
         ShowMessage(system, inout(4), message_kind::kNotice);
-        return false;
+        return TransferResult::Stopped;
     }
     const std::string sourceIndex = IndexFileName(*layout, request.sourceDir + "\\", request.card);
     const std::string destinationIndex =
         IndexFileName(*layout, request.destinationDir + "\\", request.card);
     if (!files.FileExists(sourceIndex)) {
         ReportFileError(system, sourceIndex, kFileNotFound);
-        return false;
+        return TransferResult::Stopped;
     }
     const std::optional<std::vector<std::string>> sourceEntries = readIndex(system, sourceIndex);
     if (!sourceEntries) {
-        return false;
+        return TransferResult::Stopped;
     }
     const SplitIndex parts = split(*sourceEntries, month);
     if (parts.moved.empty()) {
-        return true;
+        return TransferResult::NothingToMove;
     }
     std::vector<MovedFile> moved = filesOf(*layout, request, parts.moved);
     for (const MovedFile& file : moved) {
         if (files.FileExists(file.destination)) {
             ReportFileError(system, file.destination, kFileExists);
-            return false;
+            return TransferResult::Stopped;
         }
         if (!files.FileExists(file.source)) {
             ReportFileError(system, file.source, kFileNotFound);
-            return false;
+            return TransferResult::Stopped;
         }
     }
     std::vector<std::string> destinationEntries;
@@ -404,18 +406,18 @@ bool TransferMonth(Services& system, const TransferRequest& given) {
         if (!ShowMessage(system, destinationIndex + " exists.  Merge records? ",
                          message_kind::kQuestion)
                  .yes()) {
-            return false;
+            return TransferResult::Stopped;
         }
         std::optional<std::vector<std::string>> read = readIndex(system, destinationIndex);
         if (!read) {
-            return false;
+            return TransferResult::Stopped;
         }
         destinationEntries = std::move(*read);
     }
     for (MovedFile& file : moved) {
         if (!copyDataFile(system, file)) {
             removeCopies(system, moved);
-            return false;
+            return TransferResult::Stopped;
         }
     }
     const IndexStep step =
@@ -425,7 +427,7 @@ bool TransferMonth(Services& system, const TransferRequest& given) {
         removeCopies(system, moved);
     }
     if (step != IndexStep::Both) {
-        return false;
+        return TransferResult::Stopped;
     }
     bool removed = true;
     for (const MovedFile& file : moved) {
@@ -434,7 +436,7 @@ bool TransferMonth(Services& system, const TransferRequest& given) {
             removed = false;
         }
     }
-    return removed;
+    return removed ? TransferResult::Moved : TransferResult::Stopped;
 }
 
 }  // namespace vtx

@@ -42,8 +42,12 @@ void ReportFileError(Services& system, std::string_view path, int errorNumber);
 // failure. The data file is copied and checked first, both indexes are
 // built whole in temporary files and each takes its index's place in one
 // rename (the destination first), and the source data file goes last: a
-// crash anywhere leaves every record named by at least one index. True when
-// the month moved.
-bool TransferMonth(Services& system, const TransferRequest& request);
+// crash anywhere leaves every record named by at least one index.
+enum class TransferResult {
+    Moved,
+    NothingToMove,  // the source index holds no entry of the month
+    Stopped,        // refused or failed, and said so
+};
+TransferResult TransferMonth(Services& system, const TransferRequest& request);
 
 }  // namespace vtx

@@ -70,6 +70,7 @@ class TransferTest : public testing::ProgramFixture {
     }
 
     struct Outcome {
+        TransferResult result;
         bool moved;
         std::string seen;  // the screens met, row by row
     };
@@ -85,8 +86,8 @@ class TransferTest : public testing::ProgramFixture {
                 seen += rowText(screen, row) + "\n";
             }
         });
-        const bool moved = TransferMonth(system, TransferRequest{1, 1, month, from, to});
-        return {moved, seen};
+        const TransferResult result = TransferMonth(system, TransferRequest{1, 1, month, from, to});
+        return {result, result == TransferResult::Moved, seen};
     }
 
     static bool said(const Outcome& outcome, std::string_view text) {
@@ -262,6 +263,7 @@ TEST_F(TransferTest, NoSourceIndexOrNoEntryOfTheMonthMovesNothing) {
     writeSource(kThreeMonths);
     const std::string before = readFile("DATA1/DSIndex.1");
     outcome = transfer("06/93");
+    EXPECT_EQ(outcome.result, TransferResult::NothingToMove);
     EXPECT_EQ(readFile("DATA1/DSIndex.1"), before);
     EXPECT_FALSE(exists("ARCHIVE/DSIndex.1"));
     for (const char* month : {"ym9311", "ym9312", "ym9401"}) {
