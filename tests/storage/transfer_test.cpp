@@ -280,6 +280,52 @@ TEST_F(TransferTest, EveryFileCodeOfTheMonthMovesItsFile) {
     EXPECT_FALSE(exists("DATA1/ym9312/DS9312tu.ds1"));
 }
 
+TEST_F(TransferTest, TheDirectoryCheckWantsARootedPathOnAWritableDrive) {
+    const struct {
+        const char* directory;
+        int check;
+    } cases[] = {
+        {"D:", directory_check::kUsable},
+        {"D", directory_check::kUsable},
+        {"C:\\DATA1  ", directory_check::kUsable},
+        {"C:\\DATA1\\", directory_check::kEndingSlash},
+        {"C:DATA1", directory_check::kNotFromRoot},
+        {"Q:\\DATA1", directory_check::kInvalidDrive},
+        {"1:\\DATA1", directory_check::kInvalidDrive},
+        {"C:\\NOWHERE", directory_check::kNotWritable},
+    };
+    Machine machine = vm().machine();
+    System system(machine, "");
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckDirectory(system, c.directory), c.check) << c.directory;
+    }
+    EXPECT_FALSE(exists("DATA1/~DirOK~.VTX")) << "the probe is removed";
+}
+
+TEST_F(TransferTest, AFileErrorNamesItsKindAndThePath) {
+    const struct {
+        int number;
+        const char* text;
+    } cases[] = {
+        {61, "Disk is full. C:\\X"},
+        {76, "Path not found. C:\\X"},
+        {71, "Disk not ready. C:\\X"},
+        {5, "Undefined error C:\\X"},
+    };
+    for (const auto& c : cases) {
+        std::string seen;
+        feedKeys({kEnter}, [&](std::size_t, const TextScreen& screen) {
+            for (int row = 1; row <= screen.rows(); ++row) {
+                seen += rowText(screen, row) + "\n";
+            }
+        });
+        Machine machine = vm().machine();
+        System system(machine, "");
+        ReportFileError(system, "C:\\X", c.number);
+        EXPECT_NE(seen.find(c.text), std::string::npos) << c.number;
+    }
+}
+
 // Power fails after each operation that changes a disk in turn, and after
 // each byte written: whatever the transfer has done by then, every record
 // stays named by an index whose data file is there and whole.
