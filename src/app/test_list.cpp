@@ -102,32 +102,13 @@ bool writeIndex(System& system, const TestIndex& index) {
 }
 
 void writeList(System& system, const std::vector<std::string>& items) {
-    std::string bytes;
-    for (const std::string& item : items) {
-        bytes += PadRight(item, static_cast<int>(kRecord));
-    }
-    if (!system.files.WriteWholeFile(listPath(system), bytes)) {
+    if (!WriteNameFile(system.files, listPath(system), items, 0)) {
         ShowMessage(system, "Error in creating the file TestNum.", message_kind::kNotice);
     }
 }
 
 std::vector<std::string> readList(System& system) {
-    std::vector<std::string> items;
-    const std::optional<std::string> bytes = system.files.ReadWholeFile(listPath(system));
-    if (!bytes) {
-        return items;
-    }
-    const std::size_t records = std::min<std::size_t>(bytes->size() / kRecord, kTests);
-    for (std::size_t record = 0; record < records; ++record) {
-        std::string name = TrimBoth(bytes->substr(record * kRecord, kRecord));
-        if (record == 0 && name.empty()) {
-            break;
-        }
-        if (!name.empty()) {
-            items.push_back(std::move(name));
-        }
-    }
-    return items;
+    return ReadNameFile(system.files, listPath(system), kTests);
 }
 
 void makeCurrent(System& system, int test) {

@@ -1,5 +1,6 @@
 #include "ui/name_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -80,6 +81,39 @@ bool refused(UiParts& ui, const NameList& list, const std::string& name, int ins
 }
 
 }  // namespace
+
+std::vector<std::string> ReadNameFile(FileServices& files, std::string_view path, int most) {
+    std::vector<std::string> names;
+    const std::optional<std::string> bytes = files.ReadWholeFile(path);
+    if (!bytes) {
+        return names;
+    }
+    constexpr auto kLength = static_cast<std::size_t>(kNameRecordLength);
+    const std::size_t records =
+        std::min(bytes->size() / kLength, static_cast<std::size_t>(std::max(most, 0)));
+    for (std::size_t record = 0; record < records; ++record) {
+        std::string name = TrimBoth(bytes->substr(record * kLength, kLength));
+        if (record == 0 && name.empty()) {
+            break;
+        }
+        if (!name.empty()) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+bool WriteNameFile(FileServices& files, std::string_view path,
+                   const std::vector<std::string>& names, int records) {
+    std::string bytes;
+    for (const std::string& name : names) {
+        bytes += PadRight(name, kNameRecordLength);
+    }
+    for (int record = static_cast<int>(names.size()); record < records; ++record) {
+        bytes += std::string(kNameRecordLength, ' ');
+    }
+    return files.WriteWholeFile(path, bytes);
+}
 
 bool NameTaken(const std::vector<std::string>& items, std::string_view name, int except) {
     const std::string wanted = UCase(TrimBoth(name));

@@ -8,6 +8,7 @@
 
 namespace vtx {
 
+class FileServices;
 struct UiParts;
 
 // Whoever keeps a name list's files: the test list (the tests' files and
@@ -63,6 +64,18 @@ NameEdit InsertName(UiParts& ui, NameList& list, int& current, const RedrawNameL
 // Del: the question, then the owner's work; the item above becomes current
 // when the last one went.
 void DeleteName(UiParts& ui, NameList& list, int& current);
+
+// A name file ("TestNum", "GraphR.Nm" + digit, "GraphP.Nm" + digit):
+// 8-byte records numbered from 1, each a name left-justified and blank
+// padded, all blanks empty.
+inline constexpr int kNameRecordLength = 8;
+// The non-empty names of records 1 up to `most`, in file order; none when
+// the file cannot be read or its first record is blank.
+std::vector<std::string> ReadNameFile(FileServices& files, std::string_view path, int most);
+// The names as records 1..n, then blank records up to `records` (none for
+// 0), written whole (FileServices::WriteWholeFile).
+bool WriteNameFile(FileServices& files, std::string_view path,
+                   const std::vector<std::string>& names, int records);
 
 // The name, without regard to case, among the items but item `except`.
 bool NameTaken(const std::vector<std::string>& items, std::string_view name, int except);

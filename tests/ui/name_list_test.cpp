@@ -197,5 +197,28 @@ TEST_F(NameListTest, DeleteOnTheOnlyNameIsTheOwnersToAnswer) {
     EXPECT_TRUE(owner_.deletes.empty());
 }
 
+TEST_F(NameListTest, ANameFileReadsItsNamesInRecordOrder) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        int most;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"names with a gap", "Temp    Flow            Rate    ", 15, {"Temp", "Flow", "Rate"}},
+        {"no more than the most", "A       B       C       ", 2, {"A", "B"}},
+        {"a blank first record", "        Flow    ", 15, {}},
+        {"a record cut short", "Temp    Fl", 15, {"Temp"}},
+    };
+    for (const auto& c : cases) {
+        writeFile("GraphR.Nm1", c.bytes);
+        EXPECT_EQ(ReadNameFile(system_.files, "C:\\GraphR.Nm1", c.most), c.names) << c.what;
+    }
+    removeFile("GraphR.Nm1");
+    EXPECT_TRUE(ReadNameFile(system_.files, "C:\\GraphR.Nm1", 15).empty()) << "no file";
+
+    ASSERT_TRUE(WriteNameFile(system_.files, "C:\\GraphR.Nm1", {"Temp", "Flow"}, 15));
+    EXPECT_EQ(readFile("GraphR.Nm1"), "Temp    Flow    " + std::string(13 * 8, ' '));
+}
+
 }  // namespace
 }  // namespace vtx
