@@ -113,7 +113,7 @@ void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
     }
     tick.InCycle = true;
     runControlAndPioStep(system);
-    if (tick.Suspension != SuspendState::Suspended) {
+    if (tick.Suspension != SuspendState::Suspended && tick.Suspension != SuspendState::Held) {
         RunAcquisitionCycle(system, tick.NextWriteTime);
     }
     tick.InCycle = false;

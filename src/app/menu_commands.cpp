@@ -8,6 +8,7 @@
 #include "acquisition/run_switch.h"
 #include "app/monitor_switch.h"
 #include "app/system.h"
+#include "app/test_list.h"
 #include "app/test_loader.h"
 #include "display/display_menu.h"
 #include "display/point_name_check.h"
@@ -101,7 +102,7 @@ void setupInput(System& system, int item) {
     }
 }
 
-void setupTestName(System& system) {
+void setupTestName(System& system, int item) {
     if (system.run.anyRunning()) {
         if (!ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
                          message_kind::kQuestion)
@@ -110,6 +111,8 @@ void setupTestName(System& system) {
         }
         SwitchMonitorControl(system, Switch::Off, Switch::Off);
     }
+    system.machine.screen.setCursor(2 + item, system.menuEngine.boxLeft + 4);
+    RunTestList(system);
 }
 
 // Graphs need an EGA or VGA screen and colour.
@@ -198,8 +201,8 @@ void SetupDemo(System& system, MenuChoice&) {
                            SetupCompletion{SetupItem::Demo, !system.settings.DemoMode, 0, 0});
 }
 
-void SetupTestName(System& system, MenuChoice&) {
-    setupTestName(system);
+void SetupTestName(System& system, MenuChoice& choice) {
+    setupTestName(system, choice.item);
 }
 
 void DisplayRealTime(System& system, MenuChoice& choice) {

@@ -88,8 +88,12 @@ void LoadAllCards(System& system) {
     LoadEveryCard(system);
 }
 
+SavedRect ShowWaitBox(System& system) {
+    return showInRect(system, kWaitRect, "Wait");
+}
+
 void LoadWholeTest(System& system) {
-    const SavedRect saved = showInRect(system, kWaitRect, "Wait");
+    const SavedRect saved = ShowWaitBox(system);
     LoadGeneralInformation(system);
     if (system.global.ReplyFlag == "Y") {
         RestoreRect(system.machine.screen, saved);

@@ -10,11 +10,13 @@
 #include "config/point_parameters.h"
 #include "config/point_records.h"
 #include "control/output_registration.h"
+#include "formats/fields/clock.h"
 #include "formats/fields/expin.h"
 #include "formats/fields/mao8in.h"
 #include "formats/fields/mth20in.h"
 #include "formats/fields/resin.h"
 #include "formats/fields/transfer.h"
+#include "forms/clock_setter.h"
 #include "forms/control_checks.h"
 #include "forms/control_forms.h"
 #include "forms/form_editor.h"
@@ -297,6 +299,21 @@ void fillAllPoints(FormSession& session) {
     }
 }
 
+// --- Set Clock ---
+
+bool setClock(FormSession& session, int field) {
+    return SetClockFromField(session.system, field, textOf(session, field));
+}
+
+void fillClock(FormSession& session) {
+    ShowClockFields(session.system, session.texts);
+}
+
+void refreshClock(FormSession& session) {
+    fillClock(session);
+    session.editor.ShowFields(fields::clock::kToday, fields::clock::kTimeNow);
+}
+
 // The checks, with the signature every row shares.
 template <FieldMessage (*Check)(int, const FieldTextList&)>
 FieldMessage plain(int field, FieldTextList& texts, int) {
@@ -326,9 +343,9 @@ constexpr FormBehaviour settingsForm(std::string_view checkSet,
                          .check = check,
                          .cell = TakeEntrySettingsCell,
                          .fill = FillEntrySettings,
+                         .refresh = RefreshEntrySettings,
                          .write = WriteEntrySettings,
-                         .reject = DropControlEdits,
-                         .refresh = RefreshEntrySettings};
+                         .reject = DropControlEdits};
 }
 
 const std::array kBehaviours = {
@@ -403,6 +420,8 @@ const std::array kBehaviours = {
         .rejectReply = "N",
         .check = plain<CheckTransferField>,
         .choices = listOf<fields::transfer::kCardType, fields::transfer::kCardTypeChoices>},
+    FormBehaviour{
+        .checkSet = "CLOCK", .cell = setClock, .fill = fillClock, .refresh = refreshClock},
     settingsForm("CtrEqu", plain<CheckEquationEntryField>),
     settingsForm("CtrEquD", plain<CheckEquationEntryField>),
     settingsForm("CtrOnOff", plain<CheckOnOffEntryField>),
@@ -413,10 +432,10 @@ const std::array kBehaviours = {
                   .cell = TakeOperationTableCell,
                   .choices = OperationTableChoices,
                   .fill = FillOperationTable,
+                  .refresh = RefreshOperationTable,
                   .enter = OpenEntrySettings,
                   .write = WriteOperationTable,
-                  .reject = DropControlEdits,
-                  .refresh = RefreshOperationTable},
+                  .reject = DropControlEdits},
 };
 
 const FormBehaviour kNoBehaviour{};

@@ -53,6 +53,10 @@ struct FormBehaviour {
     std::vector<std::string> (*choices)(FormSession& session, int field) = nullptr;
     // Fields the record does not hold, filled once the form is read.
     void (*fill)(FormSession& session) = nullptr;
+    // Before every wait for a key while the form is open: the fields that
+    // show what changes by itself (the clock form's date and time, the live
+    // values of the control entries), the field being edited left alone.
+    void (*refresh)(FormSession& session) = nullptr;
     // Enter on a field: true when it opened something (a sub-form).
     bool (*enter)(FormSession& session, int field) = nullptr;
     // Before an accepted form's fields are stored: corrections (and their
@@ -64,9 +68,6 @@ struct FormBehaviour {
     // After a rejected form: what its edits outside the record are undone
     // by.
     void (*reject)(FormSession& session) = nullptr;
-    // Between the keys (Enter and Ctrl+Enter aside): the cells that show
-    // live values brought up to date.
-    void (*refresh)(FormSession& session) = nullptr;
 };
 
 // The row of a check set; a form without one gets a row of no hooks.

@@ -81,7 +81,6 @@ class OpenForm {
     std::vector<std::string> choicesOf(int field);
     void openPickList(int field);
     bool lockedKeyAllowed(const std::string& key);
-    void refresh(const std::string& key);
     bool accept();
     FormSession session() { return {system_, run_, form_, texts_, loaded_, editor_}; }
 
@@ -223,15 +222,6 @@ bool OpenForm::lockedKeyAllowed(const std::string& key) {
     return false;
 }
 
-void OpenForm::refresh(const std::string& key) {
-    if (behaviour_.refresh == nullptr || key == std::string(1, key::kEnter) ||
-        key == std::string(1, key::kCtrlEnter)) {
-        return;
-    }
-    FormSession open = session();
-    behaviour_.refresh(open);
-}
-
 bool OpenForm::accept() {
     FormSession open = session();
     if (behaviour_.prepare != nullptr) {
@@ -253,11 +243,14 @@ FormOutcome OpenForm::edit() {
         if (behaviour_.holdsSwitchingOn) {
             system_.run.GenInfEdited = editor_.state.changed;
         }
+        if (behaviour_.refresh != nullptr) {
+            FormSession open = session();
+            behaviour_.refresh(open);
+        }
         std::string key = WaitKey(system_);
         if (!lockedKeyAllowed(key)) {
             continue;
         }
-        refresh(key);
         const int code = key::scanCode(key);
         if (key::isMenuHotKey(code)) {
             system_.PendingMenuKey = code;

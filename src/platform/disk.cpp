@@ -541,7 +541,7 @@ int Disk::open(std::string_view dosPath, Access access) {
 }
 
 int Disk::create(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         fail(DiskFault::critical(critical_error::kDriveNotReady));
         return -1;
     }
@@ -641,7 +641,7 @@ std::int64_t Disk::write(int handle, const void* from, std::size_t count) {
         fail(DiskFault::dos(dos_error::kAccessDenied));
         return -1;
     }
-    count = powered(count);
+    count = operationPowered() ? powered(count) : 0;
     const auto* bytes = static_cast<const char*>(from);
     std::size_t done = 0;
     while (done < count) {
@@ -754,7 +754,7 @@ std::vector<DirEntry> Disk::list(std::string_view dosPattern, bool directories) 
 }
 
 bool Disk::remove(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -783,7 +783,7 @@ bool Disk::replace(std::string_view from, std::string_view to) {
 }
 
 bool Disk::moveEntry(std::string_view from, std::string_view to, bool replacing) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -818,7 +818,7 @@ bool Disk::moveEntry(std::string_view from, std::string_view to, bool replacing)
 }
 
 bool Disk::makeDir(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -836,7 +836,7 @@ bool Disk::makeDir(std::string_view dosPath) {
 }
 
 bool Disk::removeDir(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -896,6 +896,16 @@ void Disk::takeRoom(char drive, std::size_t bytes) {
         pretended->second =
             std::max<std::int64_t>(pretended->second - static_cast<std::int64_t>(bytes), 0);
     }
+}
+
+bool Disk::operationPowered() {
+    if (powerLost()) {
+        return false;
+    }
+    if (operationBudget_) {
+        --*operationBudget_;
+    }
+    return true;
 }
 
 std::size_t Disk::powered(std::size_t count) {

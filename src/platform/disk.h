@@ -135,6 +135,11 @@ class Disk {
     // not ready). A crash test sets it, then inspects the files with a fresh
     // Disk, as after a restart.
     void setPowerLossAfter(std::optional<std::int64_t> bytes) { writeBudget_ = bytes; }
+    // The same after this many more operations that change the medium: each
+    // create, write, remove, rename, replace and directory change counts one.
+    void setPowerLossAfterOperations(std::optional<std::int64_t> operations) {
+        operationBudget_ = operations;
+    }
 
     DiskFault lastFault() const { return fault_; }
 
@@ -149,7 +154,12 @@ class Disk {
     void takeRoom(char drive, std::size_t bytes);
     // The part of a write of `count` bytes made before the power fails.
     std::size_t powered(std::size_t count);
-    bool powerLost() const { return writeBudget_ && *writeBudget_ <= 0; }
+    bool powerLost() const {
+        return (writeBudget_ && *writeBudget_ <= 0) || (operationBudget_ && *operationBudget_ <= 0);
+    }
+    // Counts one operation that changes the medium; false when the power is
+    // already gone.
+    bool operationPowered();
 
     std::map<char, std::filesystem::path> drives_;
     std::map<char, std::int64_t> freeOverride_;
@@ -157,6 +167,7 @@ class Disk {
     char currentDrive_ = 'C';
     DiskFault fault_;
     std::optional<std::int64_t> writeBudget_;
+    std::optional<std::int64_t> operationBudget_;
 };
 
 }  // namespace vtx

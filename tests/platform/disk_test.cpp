@@ -450,5 +450,20 @@ TEST_F(DiskTest, AReplacementTakesTheFilesPlace) {
     EXPECT_TRUE(disk.replace("C:\\OTHER", "C:\\NEWNAME"));
 }
 
+TEST_F(DiskTest, PowerLossAfterOperationsStopsEveryChangeToTheMedium) {
+    Disk disk(install_);
+    disk.setPowerLossAfterOperations(2);
+    EXPECT_TRUE(disk.makeDir("C:\\ONE"));
+    const int handle = disk.create("C:\\ONE\\A");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(disk.write(handle, "xyz", 3), 0) << "the third operation finds no power";
+    EXPECT_FALSE(disk.remove("C:\\DATA.DT1"));
+    EXPECT_EQ(disk.lastFault(), kDriveNotReady);
+    EXPECT_FALSE(disk.rename("C:\\DATA.DT1", "C:\\B"));
+    disk.close(handle);
+    EXPECT_EQ(hostNames(""), (std::set<std::string>{"Data.Dt1", "ONE", "sub"}));
+    EXPECT_EQ(fs::file_size(install_ / "ONE" / "A"), 0U);
+}
+
 }  // namespace
 }  // namespace vtx
