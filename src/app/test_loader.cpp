@@ -9,6 +9,7 @@
 #include "calc/resultants.h"
 #include "config/general_information.h"
 #include "formats/screen_library.h"
+#include "printing/printer_setup.h"
 #include "support/screen_services.h"
 #include "support/status_line.h"
 
@@ -61,6 +62,7 @@ void LoadWholeTest(System& system) {
     LoadResultantTable(system);
     LoadEveryCard(system);
     RestoreRect(system.machine.screen, saved);
+    system.printer = LoadPrinterSetup(system);
     CheckEquationFiles(system, system.global.ProgramDir);
 }
 
@@ -77,6 +79,7 @@ void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
             if (InstalledCardCount(system.settings, completion.cardType) >= 1) {
                 LoadCardSetup(system, completion.cardType, completion.card);
             }
+            system.printer = LoadPrinterSetup(system);
             break;
         case SetupItem::TestName:
             flashTestName(system);
@@ -84,8 +87,10 @@ void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
             break;
         case SetupItem::Results:
             LoadResultantTable(system);
+            system.printer = LoadPrinterSetup(system);
             break;
         default:
+            system.printer = LoadPrinterSetup(system);
             break;
     }
     // Point names may have moved or changed: the equations find them again.
