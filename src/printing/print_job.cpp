@@ -1,5 +1,6 @@
 #include "printing/print_job.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/machine.h"
@@ -117,7 +118,8 @@ bool PrintJob::Header(const PageHeading& heading) {
         send(feeds + DoubleStrikeOn(), true);
     }
     const DateTime now = system_->machine.clock.now();
-    const int width = heading.width;
+    // A header wider than the margins would wrap on the printer.
+    const int width = std::min(heading.width, setup_->rightMargin - setup_->leftMargin);
     Line(HeaderLine(CentredTitle(heading.title, width), "Page" + StrInt(page_), width));
     Line(HeaderLine(statusTitle_, DateTextLong(now), width));
     Line(HeaderLine(heading.cardLine, TimeText(now), width));

@@ -17,7 +17,7 @@ struct PageHeading {
     ListingKind kind = ListingKind::ValueTable;
     std::string title;     // "PAST VALUES", "SUMMARY POINT LISTING", ...
     std::string cardLine;  // the third line: the card, the results or the listing
-    int width = 0;         // the printed line width
+    int width = 0;         // the printed line width; never wider than the margins
     // Below the rule of asterisks: a value table's two lines of channel
     // names and units, or the detailed listing's line of field names.
     std::vector<std::string> columnLines;
