@@ -14,6 +14,7 @@
 #include "calc/resultants.h"
 #include "config/general_information.h"
 #include "formats/screen_library.h"
+#include "printing/printer_setup.h"
 #include "storage/month_dir.h"
 #include "support/input_services.h"
 #include "support/messages/message_table.h"
@@ -143,6 +144,7 @@ bool StartUp(System& system) {
     InstallSimulatedCards(system);
     LoadAllCards(system);
     NameMonthDir(system);
+    system.printer = LoadPrinterSetup(system);
     return true;
 }
 
