@@ -41,8 +41,6 @@ class PrintJob {
     PrintJob& operator=(PrintJob&&) = delete;
 
     const PageGeometry& geometry() const { return geometry_; }
-    bool givenUp() const { return givenUp_; }
-    int page() const { return page_; }
     int linesUsed() const { return linesUsed_; }
     // Body lines printed on the present page.
     int bodyLinesOnPage() const { return linesUsed_ - headerEnd_; }

@@ -136,6 +136,28 @@ TEST_F(PointPrintoutTest, TheDetailedListingPrintsOneLinePerPointAndBreaksItsPag
     EXPECT_EQ(job.pages[2].lines.size(), 11U);
 }
 
+TEST_F(PointPrintoutTest, ALaserPrinterIsStartedAgainForEachPage) {
+    setup_.family = PrinterFamily::Laser;
+    setup_.rightMargin = 80;
+    setup_.pageLength = 20;
+    print(detailed(10));
+    const PrintedJob job = printedJob();
+    ASSERT_EQ(job.pages.size(), 3U);
+    for (const PrintedPage& page : job.pages) {
+        EXPECT_NE(page.lines.at(3).find("DETAILED POINT LISTING"), std::string::npos);
+    }
+    // Three starts and the reset that ends the job.
+    std::size_t resets = 0;
+    for (std::size_t at = printed().find("\x1b"
+                                         "E");
+         at != std::string::npos; at = printed().find("\x1b"
+                                                      "E",
+                                                      at + 1)) {
+        ++resets;
+    }
+    EXPECT_EQ(resets, 4U);
+}
+
 TEST_F(PointPrintoutTest, ADetailedListingNeedsAnEightyColumnLine) {
     setup_.rightMargin = 50;
     print(detailed(2));
