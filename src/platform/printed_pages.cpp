@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <cstdlib>
 
 namespace vtx {
 
@@ -27,6 +26,25 @@ double epsonPitch(bool elite, bool condensed) {
         return elite ? 20.0 : 17.14;
     }
     return elite ? 12.0 : 10.0;
+}
+
+// The widest line and the longest page a job may reach: a position beyond
+// them is taken as the edge of the sheet.
+constexpr int kMostColumns = 1000;
+constexpr int kMostLines = 1000;
+
+// A PCL value: its whole part, at most the largest position.
+int valueOf(const std::string& number) {
+    int value = 0;
+    for (const char ch : number) {
+        if (ch == '.') {
+            break;
+        }
+        if (ch >= '0' && ch <= '9') {
+            value = std::min(value * 10 + (ch - '0'), kMostColumns * 10);
+        }
+    }
+    return number.starts_with('-') ? -value : value;
 }
 
 class JobReader {
@@ -95,7 +113,8 @@ class JobReader {
             nextLine();
             column_ = page_.leftMargin;
         }
-        if (pcl() && page_.rightMargin > 0 && column_ > page_.rightMargin) {
+        if ((pcl() && page_.rightMargin > 0 && column_ > page_.rightMargin) ||
+            column_ >= kMostColumns) {
             return;
         }
         std::string& line = lineAt(row_);
@@ -260,7 +279,7 @@ class JobReader {
                 number += bytes_[at_++];
             }
             const char parameter = static_cast<char>(takeByte());
-            const int value = std::atoi(number.c_str());
+            const int value = valueOf(number);
             pclCommand(parameterised, group,
                        static_cast<char>(std::toupper(static_cast<unsigned char>(parameter))),
                        value);
@@ -277,18 +296,18 @@ class JobReader {
         } else if (command == "&lE") {
             setTopMargin(value);
         } else if (command == "&lF") {
-            textLength_ = std::max(1, value);
+            textLength_ = std::clamp(value, 1, kMostLines);
         } else if (command == "&kS") {
             page_.charactersPerInch = value == 2 ? 16.67 : value == 4 ? 12.0 : 10.0;
         } else if (command == "&aL") {
-            page_.leftMargin = std::max(0, value);
+            page_.leftMargin = std::clamp(value, 0, kMostColumns);
             column_ = std::max(column_, page_.leftMargin);
         } else if (command == "&aM") {
             page_.rightMargin = std::max(0, value);
         } else if (command == "&aR") {
-            row_ = topMargin_ + std::max(0, value);
+            row_ = std::min(topMargin_ + std::max(0, value), lastRow());
         } else if (command == "&aC") {
-            column_ = std::max(0, value);
+            column_ = std::clamp(value, 0, kMostColumns);
         } else if (parameter == 'W' || (command == "*bV")) {
             skip(static_cast<std::size_t>(std::max(0, value)));
         }

@@ -107,16 +107,22 @@ TEST(PrintedPages, NoSheetIsFedForAnEmptyPage) {
 }
 
 TEST(PrintedPages, AnyBytesAreReadWithoutFault) {
+    // Mostly the characters of the codes, so that every command is met with
+    // every kind of value.
+    const std::string codes = "\x1b\x1b\x1b&(*lakbrsCEFLMORSTWQPK0123456789999-.\n\r\x0c\x0f";
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (int job = 0; job < 200; ++job) {
-        std::string bytes;
-        for (int k = 0; k < 300; ++k) {
-            bytes += static_cast<char>(k % 11 == 0 ? 27 : byte(random));
+    std::uniform_int_distribution<std::size_t> code(0, codes.size() - 1);
+    for (int job = 0; job < 400; ++job) {
+        std::string bytes = job % 2 == 0 ? kEpsonStart : kLaserStart;
+        for (int k = 0; k < 400; ++k) {
+            bytes += k % 3 == 0 ? static_cast<char>(byte(random)) : codes[code(random)];
         }
-        const PrintedJob read = ReadPrintedJob(bytes);
-        for (const PrintedPage& page : read.pages) {
-            EXPECT_LE(page.lines.size(), 300U);
+        for (const PrintedPage& page : ReadPrintedJob(bytes).pages) {
+            EXPECT_LE(page.lines.size(), 1000U);
+            for (const std::string& line : page.lines) {
+                EXPECT_LE(line.size(), 1000U);
+            }
         }
     }
 }
