@@ -40,6 +40,9 @@ int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home)
         return kUsageStatus;
     }
     vtx::VirtualMachine vm(home);
+    // Printouts reach the installation's printers, as in a terminal run, so
+    // that a script's printout can be read afterwards.
+    vm.printers.configure(home);
     vtx::EmptyBus emptyBus;
     vtx::Machine machine = vm.machine();
     vtx::Machine chosen{machine.screen,   machine.keyboard,

@@ -214,7 +214,7 @@ void DisplayStorage(System& system, MenuChoice& choice) {
 }
 
 void DisplayPoints(System& system, MenuChoice&) {
-    RunPointsDisplay(system);
+    RunPointsDisplay(system, system);
     DrawStatusLine(system);
 }
 

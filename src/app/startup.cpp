@@ -16,6 +16,7 @@
 #include "control/control_store.h"
 #include "control/output_channels.h"
 #include "formats/screen_library.h"
+#include "printing/printer_setup.h"
 #include "storage/month_dir.h"
 #include "support/input_services.h"
 #include "support/messages/message_table.h"
@@ -147,6 +148,7 @@ bool StartUp(System& system) {
     LoadControlTables(system);
     UpdateOutputLevels(system);
     NameMonthDir(system);
+    system.printer = LoadPrinterSetup(system);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "control/control_store.h"
 #include "control/output_registration.h"
 #include "formats/screen_library.h"
+#include "printing/printer_setup.h"
 #include "support/screen_services.h"
 #include "support/status_line.h"
 
@@ -108,6 +109,7 @@ void LoadWholeTest(System& system) {
     RegisterEveryCardOutput(system);
     RestoreRect(system.machine.screen, saved);
     ReportFullTable(system);
+    system.printer = LoadPrinterSetup(system);
     CheckEquationFiles(system, system.global.ProgramDir);
 }
 
@@ -129,6 +131,7 @@ void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
             } else {
                 LoadCardSetup(system, completion.cardType, completion.card);
             }
+            system.printer = LoadPrinterSetup(system);
             break;
         case SetupItem::TestName:
             flashTestName(system);
@@ -136,8 +139,10 @@ void ReloadAfterSetupChange(System& system, const SetupCompletion& completion) {
             break;
         case SetupItem::Results:
             LoadResultantTable(system);
+            system.printer = LoadPrinterSetup(system);
             break;
         default:
+            system.printer = LoadPrinterSetup(system);
             break;
     }
     // Point names may have moved or changed: the equations find them again,
