@@ -1,5 +1,6 @@
 #include "storage/cumulative_totals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -50,6 +51,10 @@ float readBack(const std::string& text, float was) {
 void CumulativeTotals::reset(int channels) {
     totals.assign(static_cast<std::size_t>(channels), 0.0F);
     frozen.assign(static_cast<std::size_t>(channels), false);
+}
+
+void CumulativeTotals::restart() {
+    std::fill(totals.begin(), totals.end(), 0.0F);
 }
 
 void AlignForAddition(float& total, float& value) {

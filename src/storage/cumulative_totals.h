@@ -15,6 +15,8 @@ struct CumulativeTotals {
     std::vector<bool> frozen;
 
     void reset(int channels);
+    // Every total back at 0, the frozen channels still frozen.
+    void restart();
 };
 
 // The limit a total may not pass.

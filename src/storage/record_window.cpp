@@ -227,8 +227,14 @@ void addRecord(Services& services, CumulativeTotals& totals, const PageRecord& r
 }
 
 // The records the first row passed over, added when it moved on, taken away
-// (newest first, the reverse of their addition) when it moved back.
+// (newest first, the reverse of their addition) when it moved back. Back at
+// the first record of the range the totals are 0 again, as when the window
+// opened, whatever single precision made of the passes forward and back.
 bool passRecords(StorageParts& system, RecordWindow& window, std::int32_t from) {
+    if (window.first == window.origin) {
+        window.totals.restart();
+        return true;
+    }
     RecordReader reader(system, window);
     PageRecord record;
     for (std::int32_t r = from; r < window.first; ++r) {

@@ -25,8 +25,8 @@ std::string display(int number) {
 class RecordWindowTest : public testing::StoredReviewFixture {
   protected:
     RecordWindowTest() {
-        appendRecords(card_type::kExp16, 16, 20,
-                      [](int n, int c) { return static_cast<float>(n) + c / 4.0F; });
+        testing::AppendMinuteRecords(parts_, card_type::kExp16, 16, 20,
+                                     [](int n, int c) { return static_cast<float>(n) + c / 4.0F; });
         reporter_.shown.clear();
     }
 
@@ -306,7 +306,7 @@ TEST_F(RecordWindowTest, LongRecordNumbersAreReadWhole) {
     std::ofstream index(home_ / "DATA1" / "CTIndex.1", std::ios::binary);
     const std::int32_t records[] = {12345, 123456, 1234567};
     for (int n = 0; n < 3; ++n) {
-        const std::string time = minuteTime(n);
+        const std::string time = testing::MinuteTime(n);
         std::vector<ChannelEntry> channels(5);
         channels[0].value = static_cast<float>(n + 1);
         file.seekp(static_cast<std::streamoff>(records[n] - 1) * 79);
@@ -322,7 +322,7 @@ TEST_F(RecordWindowTest, LongRecordNumbersAreReadWhole) {
     ASSERT_TRUE(ReadRecordPage(parts_, window, page));
     ASSERT_EQ(page.records.size(), 3U);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(page.records[n].Time, minuteTime(n)) << records[n];
+        EXPECT_EQ(page.records[n].Time, testing::MinuteTime(n)) << records[n];
         ASSERT_EQ(page.records[n].Channels.size(), 5U) << records[n];
         EXPECT_EQ(page.records[n].Channels[0], std::to_string(n + 1)) << records[n];
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,9 +15,45 @@
 
 namespace vtx::testing {
 
+// "hh:mm:00" of the n-th record from 0, one a minute from 10:00.
+inline std::string MinuteTime(int n) {
+    const int hour = 10 + n / 60 % 14;
+    const int minute = n % 60;
+    return std::string{static_cast<char>('0' + hour / 10),
+                       static_cast<char>('0' + hour % 10),
+                       ':',
+                       static_cast<char>('0' + minute / 10),
+                       static_cast<char>('0' + minute % 10),
+                       ':',
+                       '0',
+                       '0'};
+}
+
+// Records `from` to `to` (from 1) of card 1 of a type on 12/22/26, written
+// through the program's append, one a minute from 10:00 (MinuteTime(n - 1)),
+// channel c of record n holding value(n, c) (c from 1), in the month
+// directory the parts name.
+template <typename Value>
+void AppendMinuteRecords(StorageParts& parts, int cardType, int channels, int to, Value value,
+                         int from = 1) {
+    CardContents contents;
+    for (int c = 1; c <= channels; ++c) {
+        contents.names.push_back("PT" + std::to_string(c));
+        contents.units.push_back("U" + std::to_string(c));
+    }
+    for (int n = from; n <= to; ++n) {
+        contents.channels.assign(static_cast<std::size_t>(channels), ChannelEntry{});
+        for (int c = 1; c <= channels; ++c) {
+            contents.channels[static_cast<std::size_t>(c - 1)].value = value(n, c);
+        }
+        ASSERT_TRUE(
+            AppendRecord(parts, cardType, 1, {"12/22/26", MinuteTime(n - 1), "2612mo"}, contents));
+    }
+}
+
 // The storage parts on a virtual machine with the data directory "DATA1" of
-// drive C: and the month of December 2026, and cards' records written through the
-// program's own append. What is reported is kept; no message waits.
+// drive C: and the month of December 2026. What is reported is kept; no
+// message waits.
 class StoredReviewFixture : public ::testing::Test {
   protected:
     class RecordingReporter : public Reporter {
@@ -47,32 +82,6 @@ class StoredReviewFixture : public ::testing::Test {
         std::filesystem::create_directories(home_ / "DATA1" / "ym2612");
     }
     ~StoredReviewFixture() override { std::filesystem::remove_all(home_); }
-
-    // "10:mm:00" for the n-th record from 0, one a minute.
-    static std::string minuteTime(int n) {
-        char text[9];
-        std::snprintf(text, sizeof text, "%02d:%02d:00", 10 + n / 60, n % 60);
-        return text;
-    }
-
-    // `count` records of a card type on 12/22/26, one a minute from 10:00,
-    // channel c of record n holding value(n, c) (n and c from 1).
-    template <typename Value>
-    void appendRecords(int cardType, int channels, int count, Value value) {
-        CardContents contents;
-        for (int c = 1; c <= channels; ++c) {
-            contents.names.push_back("PT" + std::to_string(c));
-            contents.units.push_back("U" + std::to_string(c));
-        }
-        for (int n = 1; n <= count; ++n) {
-            contents.channels.assign(static_cast<std::size_t>(channels), ChannelEntry{});
-            for (int c = 1; c <= channels; ++c) {
-                contents.channels[static_cast<std::size_t>(c - 1)].value = value(n, c);
-            }
-            ASSERT_TRUE(AppendRecord(parts_, cardType, 1, {"12/22/26", minuteTime(n - 1), "2612mo"},
-                                     contents));
-        }
-    }
 
     std::filesystem::path home_;
     VirtualMachine vm_;
