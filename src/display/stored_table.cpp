@@ -58,7 +58,8 @@ class StoredTable {
     bool present() const { return window_.settings.range == WindowRange::Newest; }
     bool moves() const { return window_.settings.range == WindowRange::ToNewest; }
     void writeTitle();
-    bool showPage();
+    bool readPage();
+    void showPage(const RecordPage& page);
     // False when the review ends.
     bool takeKey(const std::string& key);
     bool presentDue();
@@ -71,7 +72,13 @@ class StoredTable {
     std::int32_t lastRefresh_ = 0;
 };
 
+// The first page is read before the screen is shown, so that a review
+// that cannot start leaves the settings form on the screen.
 bool StoredTable::setUp() {
+    RecordPage page;
+    if (!ReadRecordPage(system_, window_, page)) {
+        return false;
+    }
     screen().setCursorVisible(false);
     const std::optional<FormDefinition> form = ShowDisplayForm(system_, kScreen);
     if (!form) {
@@ -80,7 +87,8 @@ bool StoredTable::setUp() {
     form_ = *form;
     writeTitle();
     lastRefresh_ = timeOfDay(system_);
-    return showPage();
+    showPage(page);
+    return true;
 }
 
 void StoredTable::writeTitle() {
@@ -100,14 +108,18 @@ void StoredTable::writeTitle() {
     }
 }
 
-bool StoredTable::showPage() {
+bool StoredTable::readPage() {
     RecordPage page;
     if (!ReadRecordPage(system_, window_, page)) {
         return false;
     }
+    showPage(page);
+    return true;
+}
+
+void StoredTable::showPage(const RecordPage& page) {
     FillTablePage(window_, page, form_, texts_);
     WriteFieldTexts(screen(), form_, texts_);
-    return true;
 }
 
 bool StoredTable::presentDue() {
@@ -124,14 +136,14 @@ bool StoredTable::takeKey(const std::string& key) {
             return true;
         }
         lastRefresh_ = timeOfDay(system_);
-        return ReopenNewestPage(system_, window_) && showPage();
+        return ReopenNewestPage(system_, window_) && readPage();
     }
     const std::optional<WindowMove> move = moves() ? TableKeyWord(key) : std::nullopt;
     if (!move) {
         return true;
     }
     const MoveResult moved = MoveRecordWindow(system_, window_, *move);
-    return moved != MoveResult::Failed && (moved == MoveResult::Unmoved || showPage());
+    return moved != MoveResult::Failed && (moved == MoveResult::Unmoved || readPage());
 }
 
 bool StoredTable::run() {
