@@ -37,6 +37,11 @@ void report(Services& services, const std::string& text) {
     ShowMessage(services, text, message_kind::kNotice);
 }
 
+// "The index file ... cannot be found."
+void reportMissingIndex(Services& services, const std::string& name) {
+    report(services, display(3) + name + display(4));
+}
+
 bool memoryAllows(Services& services, const WindowSettings& settings) {
     const MemoryNeed need = settings.cumulative ? kCumulativeNeed : kWindowNeed;
     const std::int64_t free = services.machine.facts.freeMemory;
@@ -76,7 +81,7 @@ std::int32_t entryAt(StorageParts& system, const RecordWindow& window, const std
 bool placeNewestPage(StorageParts& system, RecordWindow& window) {
     const std::int32_t count = entriesOf(system.files, window.indexName);
     if (count < 0) {
-        report(system, display(3) + window.indexName + display(4));
+        reportMissingIndex(system, window.indexName);
         return false;
     }
     window.last = count;
@@ -96,10 +101,12 @@ bool placeRange(StorageParts& system, RecordWindow& window, WindowRange range) {
     if (first == 0) {
         return false;
     }
-    std::int32_t last = entriesOf(system.files, window.indexName);
-    if (range == WindowRange::InitialToFinal) {
-        last =
-            entryAt(system, window, PadRight(settings.finalDate, 8), settings.finalTime, first, 6);
+    const std::int32_t last =
+        range == WindowRange::InitialToFinal
+            ? entryAt(system, window, PadRight(settings.finalDate, 8), settings.finalTime, first, 6)
+            : entriesOf(system.files, window.indexName);
+    if (last < 0) {
+        reportMissingIndex(system, window.indexName);
     }
     if (last <= 0) {
         return false;
@@ -383,7 +390,7 @@ bool OpenRecordWindow(StorageParts& system, const WindowSettings& settings, Reco
     opened.channelCount = layout->channels;
     opened.startChannel = settings.startChannel;
     if (!system.files.FileExists(opened.indexName)) {
-        report(system, display(3) + opened.indexName + display(4));
+        reportMissingIndex(system, opened.indexName);
         return false;
     }
     if (!placeRange(system, opened, settings.range) || !placeChannels(system, opened)) {
