@@ -1,0 +1,437 @@
+// The program in its window under a virtual X server: keys sent as a user
+// types them, the window's pixels read back from the X server, and each
+// screenshot compared pixel for pixel with the same moment of the same keys
+// on the virtual machine, drawn in the character set and colours. Skipped
+// where Xvfb, xdotool or ImageMagick's import is missing.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program.h"
+#include "frontend/terminal_pointer.h"
+#include "frontend/window_canvas.h"
+#include "platform/cp437.h"
+#include "platform/graphics_text.h"
+#include "platform/virtual_machine.h"
+#include "support/keys.h"
+#include "temp_directory.h"
+
+extern char** environ;
+
+namespace vtx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr Clock::duration kStartTimeout = 10s;
+constexpr Clock::duration kStepTimeout = 5s;
+constexpr Clock::duration kEndTimeout = 10s;
+// Where the test puts the mouse pointer, in text cells.
+constexpr int kPointerRow = 21;
+constexpr int kPointerCol = 61;
+// The date and time at the end of the status line follow each run's own clock.
+constexpr int kClockRow = 25;
+constexpr int kClockFirstColumn = 62;
+
+bool onPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && ::access((std::filesystem::path(dir) / tool).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A process started here, ended (and waited for) at the latest with the test.
+class Child {
+  public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { kill(); }
+
+    bool spawn(const std::vector<std::string>& args) {
+        std::vector<char*> argv;
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        return ::posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    // The exit status, once the process ended within the time.
+    std::optional<int> waitFor(Clock::duration timeout) {
+        const Clock::time_point end = Clock::now() + timeout;
+        while (pid_ > 0 && Clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+    void signal(int number) const {
+        if (pid_ > 0) {
+            ::kill(pid_, number);
+        }
+    }
+    void kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Starts a virtual X server on a display number it picks itself.
+std::optional<std::string> startXvfb(Child& server) {
+    std::array<int, 2> pipeEnds{};
+    if (::pipe(pipeEnds.data()) != 0) {
+        return std::nullopt;
+    }
+    const bool spawned = server.spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen",
+                                       "0", "1024x768x24", "-nolisten", "tcp"});
+    ::close(pipeEnds[1]);
+    std::string number;
+    const Clock::time_point end = Clock::now() + kStartTimeout;
+    while (spawned && Clock::now() < end && number.find('\n') == std::string::npos) {
+        pollfd input{pipeEnds[0], POLLIN, 0};
+        char c = 0;
+        if (::poll(&input, 1, 100) > 0 && ::read(pipeEnds[0], &c, 1) != 1) {
+            break;
+        }
+        if (c != 0) {
+            number += c;
+        }
+    }
+    ::close(pipeEnds[0]);
+    if (number.find('\n') == std::string::npos) {
+        return std::nullopt;
+    }
+    number.pop_back();
+    return ":" + number;
+}
+
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 256> chunk;
+        while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr) {
+            text += chunk.data();
+        }
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+bool succeeds(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// A binary PPM of 8-bit channels, as import writes it.
+std::optional<Picture> readPpm(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    Picture picture;
+    if (!(in >> magic >> picture.width >> picture.height >> maxValue) || magic != "P6" ||
+        maxValue != 255 || picture.width <= 0 || picture.height <= 0) {
+        return std::nullopt;
+    }
+    in.get();
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    std::vector<unsigned char> bytes(count * 3);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()))) {
+        return std::nullopt;
+    }
+    picture.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        picture.pixels[i] = (static_cast<std::uint32_t>(bytes[i * 3]) << 16) |
+                            (static_cast<std::uint32_t>(bytes[i * 3 + 1]) << 8) | bytes[i * 3 + 2];
+    }
+    return picture;
+}
+
+// One step of the session: the keys xdotool types, and the key text the
+// program reads for them.
+struct Step {
+    const char* typed;
+    std::string key;
+};
+
+const std::vector<Step>& steps() {
+    static const std::vector<Step> list = {
+        {"Down", key::extended(key::scan::kDown)},
+        // Any key closes the About screen that follows the first menu step.
+        {"Escape", std::string(1, key::kEsc)},
+        {"alt+s", key::extended(31)},
+        {"Down", key::extended(key::scan::kDown)},
+        {"Return", std::string(1, key::kEnter)},
+        // General Setup: the General Information form ...
+        {"Return", std::string(1, key::kEnter)},
+        // ... accepted with Ctrl+Enter, back on the Input menu.
+        {"ctrl+Return", std::string(1, key::kCtrlEnter)},
+    };
+    return list;
+}
+
+// The screen at the start and after every step on the virtual machine, once
+// the program has sat idle for a few polls (the About screen, for one, comes
+// after the menu bar's first idle second).
+std::vector<TextScreen> referenceMoments(const std::filesystem::path& home) {
+    constexpr int kIdlePolls = 3;
+    VirtualMachine vm(home);
+    std::vector<TextScreen> moments;
+    std::size_t delivered = 0;
+    int idle = 0;
+    vm.keyboard.setPollHook([&](std::chrono::milliseconds timeout) -> std::optional<std::string> {
+        // The operator's mouse is where the test puts the window's pointer,
+        // from the first wait on (start-up sets the driver's position).
+        vm.mouse.moveTo(kPointerRow, kPointerCol);
+        if (moments.size() == delivered) {
+            if (++idle == kIdlePolls) {
+                idle = 0;
+                moments.push_back(textFrame(vm.screen, vm.mouse, true));
+            }
+        } else if (delivered < steps().size()) {
+            return steps()[delivered++].key;
+        } else {
+            vm.keyboard.requestEnd();
+        }
+        vm.clock.advance(timeout);
+        return std::nullopt;
+    });
+    Machine machine = vm.machine();
+    runProgram(machine, "");
+    return moments;
+}
+
+// The screen drawn as the window draws it, in each phase of its blink.
+std::vector<WindowCanvas> canvasesOf(const TextScreen& screen) {
+    std::vector<WindowCanvas> canvases;
+    for (const BlinkPhase phase : {BlinkPhase{true, true}, BlinkPhase{true, false},
+                                   BlinkPhase{false, true}, BlinkPhase{false, false}}) {
+        canvases.emplace_back().paintText(screen, phase);
+    }
+    return canvases;
+}
+
+bool cellMatches(const Picture& shot, int scale, const WindowCanvas& canvas, int row, int col) {
+    for (int y = (row - 1) * kCellHeight; y < row * kCellHeight; ++y) {
+        for (int x = (col - 1) * kCellWidth; x < col * kCellWidth; ++x) {
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    if (shot.at(x * scale + dx, y * scale + dy) != canvas.pixel(x, y)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The cells of the screenshot that match no phase of the reference, as
+// "row,col 'c'"; empty when the window shows the moment.
+std::vector<std::string> differences(const Picture& shot, const TextScreen& reference) {
+    const std::vector<WindowCanvas> canvases = canvasesOf(reference);
+    const int width = canvases.front().width();
+    const int height = canvases.front().height();
+    const int scale = shot.width / width;
+    if (scale < 1 || shot.width != width * scale || shot.height != height * scale) {
+        return {"the window is " + std::to_string(shot.width) + " x " +
+                std::to_string(shot.height) + ", not a whole multiple of " + std::to_string(width) +
+                " x " + std::to_string(height)};
+    }
+    std::vector<std::string> cells;
+    for (int row = 1; row <= reference.rows(); ++row) {
+        for (int col = 1; col <= reference.columns(); ++col) {
+            if (row == kClockRow && col >= kClockFirstColumn) {
+                continue;
+            }
+            bool matched = false;
+            for (const WindowCanvas& canvas : canvases) {
+                matched = matched || cellMatches(shot, scale, canvas, row, col);
+            }
+            if (!matched) {
+                std::string cell = std::to_string(row) + "," + std::to_string(col) + " '";
+                appendUtf8(cell, cp437ToUnicode(reference.cell(row, col).ch));
+                cells.push_back(cell + "'");
+            }
+        }
+    }
+    return cells;
+}
+
+class WindowShow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+            if (!onPath(tool)) {
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        }
+        scratch_ = MakeTempDirectory("vantrix-window");
+        ASSERT_FALSE(scratch_.empty());
+        for (const char* name : {"window", "reference"}) {
+            std::filesystem::copy(VANTRIX_HOME_DIR, scratch_ / name,
+                                  std::filesystem::copy_options::recursive);
+        }
+        const std::optional<std::string> display = startXvfb(server_);
+        ASSERT_TRUE(display) << "Xvfb did not start";
+        ::setenv("DISPLAY", display->c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+    void TearDown() override {
+        program_.kill();
+        server_.kill();
+        ::unsetenv("DISPLAY");
+        if (!scratch_.empty()) {
+            std::filesystem::remove_all(scratch_);
+        }
+    }
+
+    // The id of the program's window, once it is there.
+    std::string findWindow() {
+        const Clock::time_point end = Clock::now() + kStartTimeout;
+        while (Clock::now() < end) {
+            std::string id = output("xdotool search --onlyvisible --name '^Vantrix$' 2>/dev/null");
+            if (const std::size_t line = id.find('\n'); line != std::string::npos) {
+                return id.substr(0, line);
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
+    bool shoot(const std::string& window, const std::filesystem::path& file) {
+        return succeeds("import -window " + window + " -depth 8 ppm:" + file.string());
+    }
+
+    // How many window pixels a pixel of the text screen takes, 0 when unknown.
+    int windowScale(const std::string& window) {
+        const std::filesystem::path shotFile = scratch_ / "shot.ppm";
+        const std::optional<Picture> shot =
+            shoot(window, shotFile) ? readPpm(shotFile) : std::nullopt;
+        return shot ? shot->width / (TextScreen::kColumns * kCellWidth) : 0;
+    }
+
+    // Screenshots until the window shows the moment, or the time is up.
+    std::vector<std::string> awaitMoment(const std::string& window, const TextScreen& moment) {
+        const std::filesystem::path shotFile = scratch_ / "shot.ppm";
+        std::vector<std::string> cells{"no screenshot"};
+        const Clock::time_point end = Clock::now() + kStepTimeout;
+        while (Clock::now() < end) {
+            if (shoot(window, shotFile)) {
+                if (const std::optional<Picture> shot = readPpm(shotFile)) {
+                    cells = differences(*shot, moment);
+                    if (cells.empty()) {
+                        return cells;
+                    }
+                }
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        // The last screenshot is kept for a look at what the window showed.
+        const std::filesystem::path kept =
+            std::filesystem::path(::testing::TempDir()) / "vantrix-window-show.ppm";
+        std::error_code ignored;
+        std::filesystem::copy_file(shotFile, kept,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        cells.push_back("(the window's last screenshot: " + kept.string() + ")");
+        return cells;
+    }
+
+    std::filesystem::path scratch_;
+    Child server_;
+    Child program_;
+};
+
+std::string listed(const std::vector<std::string>& cells) {
+    std::string text;
+    for (std::size_t i = 0; i < cells.size() && i < 12; ++i) {
+        text += cells[i] + " ";
+    }
+    return std::to_string(cells.size()) + " cells differ: " + text;
+}
+
+TEST_F(WindowShow, ShowsWhatTheProgramDrawsAndEndsInOrderWhenAsked) {
+    const std::vector<TextScreen> moments = referenceMoments(scratch_ / "reference");
+    ASSERT_EQ(moments.size(), steps().size() + 1);
+    ASSERT_TRUE(
+        program_.spawn({VANTRIX_EXECUTABLE, "--window", "--home", (scratch_ / "window").string()}));
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    ASSERT_TRUE(succeeds("xdotool windowfocus --sync " + window));
+    const int scale = windowScale(window);
+    ASSERT_GE(scale, 1);
+    // The middle of the pointer's cell, in the window's pixels.
+    const int x = ((kPointerCol - 1) * kCellWidth + kCellWidth / 2) * scale;
+    const int y = ((kPointerRow - 1) * kCellHeight + kCellHeight / 2) * scale;
+    ASSERT_TRUE(succeeds("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                         std::to_string(y)));
+
+    std::vector<std::string> cells = awaitMoment(window, moments[0]);
+    EXPECT_TRUE(cells.empty()) << "at the start: " << listed(cells);
+    for (std::size_t i = 0; i < steps().size() && cells.empty(); ++i) {
+        ASSERT_TRUE(succeeds(std::string("xdotool key ") + steps()[i].typed));
+        cells = awaitMoment(window, moments[i + 1]);
+        EXPECT_TRUE(cells.empty()) << "after " << steps()[i].typed << ": " << listed(cells);
+    }
+
+    // The end through SDL's quit event, as closing the window asks for it.
+    program_.signal(SIGTERM);
+    EXPECT_EQ(program_.waitFor(kEndTimeout), 0);
+}
+
+TEST(WindowStart, WithoutADesktopTheProgramSaysSoAndEnds) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") +
+                                VANTRIX_EXECUTABLE + " --window --home " + VANTRIX_HOME_DIR +
+                                " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    std::array<char, 256> chunk;
+    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr) {
+        text += chunk.data();
+    }
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(text.find("needs a desktop"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vtx
