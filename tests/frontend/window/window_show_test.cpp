@@ -5,11 +5,7 @@
 // where Xvfb, xdotool or ImageMagick's import is missing.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -18,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +26,7 @@
 #include "platform/virtual_machine.h"
 #include "support/keys.h"
 #include "temp_directory.h"
-
-extern char** environ;
+#include "xvfb_server.h"
 
 namespace vtx {
 namespace {
@@ -49,93 +43,6 @@ constexpr int kPointerCol = 61;
 // The date and time at the end of the status line follow each run's own clock.
 constexpr int kClockRow = 25;
 constexpr int kClockFirstColumn = 62;
-
-bool onPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && ::access((std::filesystem::path(dir) / tool).c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A process started here, ended (and waited for) at the latest with the test.
-class Child {
-  public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { kill(); }
-
-    bool spawn(const std::vector<std::string>& args) {
-        std::vector<char*> argv;
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        return ::posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
-    }
-    // The exit status, once the process ended within the time.
-    std::optional<int> waitFor(Clock::duration timeout) {
-        const Clock::time_point end = Clock::now() + timeout;
-        while (pid_ > 0 && Clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-    void signal(int number) const {
-        if (pid_ > 0) {
-            ::kill(pid_, number);
-        }
-    }
-    void kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
-// Starts a virtual X server on a display number it picks itself.
-std::optional<std::string> startXvfb(Child& server) {
-    std::array<int, 2> pipeEnds{};
-    if (::pipe(pipeEnds.data()) != 0) {
-        return std::nullopt;
-    }
-    const bool spawned = server.spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen",
-                                       "0", "1024x768x24", "-nolisten", "tcp"});
-    ::close(pipeEnds[1]);
-    std::string number;
-    const Clock::time_point end = Clock::now() + kStartTimeout;
-    while (spawned && Clock::now() < end && number.find('\n') == std::string::npos) {
-        pollfd input{pipeEnds[0], POLLIN, 0};
-        char c = 0;
-        if (::poll(&input, 1, 100) > 0 && ::read(pipeEnds[0], &c, 1) != 1) {
-            break;
-        }
-        if (c != 0) {
-            number += c;
-        }
-    }
-    ::close(pipeEnds[0]);
-    if (number.find('\n') == std::string::npos) {
-        return std::nullopt;
-    }
-    number.pop_back();
-    return ":" + number;
-}
 
 std::string output(const std::string& command) {
     std::string text;
@@ -300,7 +207,7 @@ class WindowShow : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-            if (!onPath(tool)) {
+            if (!OnPath(tool)) {
                 GTEST_SKIP() << tool << " is not installed";
             }
         }
@@ -310,14 +217,14 @@ class WindowShow : public ::testing::Test {
             std::filesystem::copy(VANTRIX_HOME_DIR, scratch_ / name,
                                   std::filesystem::copy_options::recursive);
         }
-        const std::optional<std::string> display = startXvfb(server_);
+        const std::optional<std::string> display = server_.start();
         ASSERT_TRUE(display) << "Xvfb did not start";
         ::setenv("DISPLAY", display->c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
     }
     void TearDown() override {
         program_.kill();
-        server_.kill();
+        server_.stop();
         ::unsetenv("DISPLAY");
         if (!scratch_.empty()) {
             std::filesystem::remove_all(scratch_);
@@ -376,8 +283,8 @@ class WindowShow : public ::testing::Test {
     }
 
     std::filesystem::path scratch_;
-    Child server_;
-    Child program_;
+    XvfbServer server_;
+    ChildProcess program_;
 };
 
 std::string listed(const std::vector<std::string>& cells) {
