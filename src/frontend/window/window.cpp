@@ -146,16 +146,18 @@ std::string Window::readKey(std::chrono::milliseconds timeout) {
         const Clock::time_point until = nextBlink_ ? std::min(deadline, *nextBlink_) : deadline;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMilliseconds(until - now)) != 0) {
-            handle(event);
-            while (SDL_PollEvent(&event) != 0) {
-                handle(event);
+            // The program sees a button's press before the events after it,
+            // so that a quick click is not only a release to it.
+            bool button = handle(event);
+            while (!button && SDL_PollEvent(&event) != 0) {
+                button = handle(event);
             }
         }
         present();
     }
 }
 
-void Window::handle(const SDL_Event& event) {
+bool Window::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             requestEnd();
@@ -174,11 +176,11 @@ void Window::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            takeButton(event.button);
-            break;
+            return takeButton(event.button);
         default:
             break;
     }
+    return false;
 }
 
 void Window::handleWindowEvent(const SDL_WindowEvent& event) {
@@ -230,12 +232,12 @@ void Window::moveMouse(int x, int y) {
     mouseReported_ = true;
 }
 
-void Window::takeButton(const SDL_MouseButtonEvent& event) {
+bool Window::takeButton(const SDL_MouseButtonEvent& event) {
     const int button = event.button == SDL_BUTTON_LEFT    ? Mouse::kLeft
                        : event.button == SDL_BUTTON_RIGHT ? Mouse::kRight
                                                           : 0;
     if (button == 0) {
-        return;
+        return false;
     }
     moveMouse(event.x, event.y);
     const Mouse::State at = mouse_.state();
@@ -245,6 +247,7 @@ void Window::takeButton(const SDL_MouseButtonEvent& event) {
         mouse_.release(button, at.row, at.col);
     }
     mouseChanged_ = true;
+    return true;
 }
 
 BlinkPhase Window::phaseAt(Clock::time_point now) const {

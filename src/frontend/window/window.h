@@ -46,12 +46,13 @@ class Window : public Keyboard {
   private:
     using Clock = std::chrono::steady_clock;
 
-    void handle(const SDL_Event& event);
+    // True for a mouse button, which the program must see before what follows.
+    bool handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void takeKey(const SDL_Keysym& keysym);
     void takeText(const char* utf8);
     void moveMouse(int x, int y);
-    void takeButton(const SDL_MouseButtonEvent& event);
+    bool takeButton(const SDL_MouseButtonEvent& event);
     BlinkPhase phaseAt(Clock::time_point now) const;
     void noteNextBlink(Clock::time_point now, const TextScreen& frame);
     bool fitWindow();

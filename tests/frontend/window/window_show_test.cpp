@@ -92,49 +92,79 @@ std::optional<Picture> readPpm(const std::filesystem::path& file) {
     return picture;
 }
 
-// One step of the session: the keys xdotool types, and the key text the
-// program reads for them.
-struct Step {
-    const char* typed;
-    std::string key;
+struct CellAt {
+    int row = 0;
+    int col = 0;
 };
+
+// One step of the session: the keys xdotool types and the key text the
+// program reads for them, or a click of the left button on a cell.
+struct Step {
+    std::string typed;
+    std::string key;
+    std::optional<CellAt> click;
+};
+
+Step typing(std::string typed, std::string key) {
+    return {std::move(typed), std::move(key), std::nullopt};
+}
+Step clickOn(int row, int col) {
+    return {"a click on " + std::to_string(row) + "," + std::to_string(col), "", CellAt{row, col}};
+}
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
-        {"Down", key::extended(key::scan::kDown)},
+        typing("Down", key::extended(key::scan::kDown)),
         // Any key closes the About screen that follows the first menu step.
-        {"Escape", std::string(1, key::kEsc)},
-        {"alt+s", key::extended(31)},
-        {"Down", key::extended(key::scan::kDown)},
-        {"Return", std::string(1, key::kEnter)},
+        typing("Escape", std::string(1, key::kEsc)),
+        typing("alt+s", key::extended(31)),
+        typing("Down", key::extended(key::scan::kDown)),
+        typing("Return", std::string(1, key::kEnter)),
         // General Setup: the General Information form ...
-        {"Return", std::string(1, key::kEnter)},
+        typing("Return", std::string(1, key::kEnter)),
         // ... accepted with Ctrl+Enter, back on the Input menu.
-        {"ctrl+Return", std::string(1, key::kCtrlEnter)},
+        typing("ctrl+Return", std::string(1, key::kCtrlEnter)),
+        // Monitoring on and off again: the status line's field.
+        typing("ctrl+F1", key::extended(key::scan::kMonitorOn)),
+        typing("ctrl+F2", key::extended(key::scan::kMonitorOff)),
+        // The Utility menu's title clicked opens it.
+        clickOn(1, 38),
     };
     return list;
 }
 
 // The screen at the start and after every step on the virtual machine, once
 // the program has sat idle for a few polls (the About screen, for one, comes
-// after the menu bar's first idle second).
+// after the menu bar's first idle second). A click is a press seen at one
+// poll and the release at the next.
 std::vector<TextScreen> referenceMoments(const std::filesystem::path& home) {
     constexpr int kIdlePolls = 3;
     VirtualMachine vm(home);
     std::vector<TextScreen> moments;
     std::size_t delivered = 0;
     int idle = 0;
+    bool pressed = false;
+    CellAt pointer{kPointerRow, kPointerCol};
     vm.keyboard.setPollHook([&](std::chrono::milliseconds timeout) -> std::optional<std::string> {
         // The operator's mouse is where the test puts the window's pointer,
         // from the first wait on (start-up sets the driver's position).
-        vm.mouse.moveTo(kPointerRow, kPointerCol);
-        if (moments.size() == delivered) {
+        vm.mouse.moveTo(pointer.row, pointer.col);
+        if (pressed) {
+            pressed = false;
+            vm.mouse.release(Mouse::kLeft, pointer.row, pointer.col);
+        } else if (moments.size() == delivered) {
             if (++idle == kIdlePolls) {
                 idle = 0;
                 moments.push_back(textFrame(vm.screen, vm.mouse, true));
             }
         } else if (delivered < steps().size()) {
-            return steps()[delivered++].key;
+            const Step& step = steps()[delivered++];
+            if (!step.click) {
+                return step.key;
+            }
+            pointer = *step.click;
+            vm.mouse.press(Mouse::kLeft, pointer.row, pointer.col);
+            pressed = true;
         } else {
             vm.keyboard.requestEnd();
         }
@@ -305,18 +335,23 @@ TEST_F(WindowShow, ShowsWhatTheProgramDrawsAndEndsInOrderWhenAsked) {
     ASSERT_TRUE(succeeds("xdotool windowfocus --sync " + window));
     const int scale = windowScale(window);
     ASSERT_GE(scale, 1);
-    // The middle of the pointer's cell, in the window's pixels.
-    const int x = ((kPointerCol - 1) * kCellWidth + kCellWidth / 2) * scale;
-    const int y = ((kPointerRow - 1) * kCellHeight + kCellHeight / 2) * scale;
-    ASSERT_TRUE(succeeds("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-                         std::to_string(y)));
+    // The middle of a cell, in the window's pixels.
+    const auto moveTo = [&](CellAt cell) {
+        const int x = ((cell.col - 1) * kCellWidth + kCellWidth / 2) * scale;
+        const int y = ((cell.row - 1) * kCellHeight + kCellHeight / 2) * scale;
+        return "xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+               std::to_string(y);
+    };
+    ASSERT_TRUE(succeeds(moveTo({kPointerRow, kPointerCol})));
 
     std::vector<std::string> cells = awaitMoment(window, moments[0]);
     EXPECT_TRUE(cells.empty()) << "at the start: " << listed(cells);
     for (std::size_t i = 0; i < steps().size() && cells.empty(); ++i) {
-        ASSERT_TRUE(succeeds(std::string("xdotool key ") + steps()[i].typed));
+        const Step& step = steps()[i];
+        ASSERT_TRUE(
+            succeeds(step.click ? moveTo(*step.click) + " click 1" : "xdotool key " + step.typed));
         cells = awaitMoment(window, moments[i + 1]);
-        EXPECT_TRUE(cells.empty()) << "after " << steps()[i].typed << ": " << listed(cells);
+        EXPECT_TRUE(cells.empty()) << "after " << step.typed << ": " << listed(cells);
     }
 
     // The end through SDL's quit event, as closing the window asks for it.
