@@ -19,7 +19,7 @@ namespace vtx {
 // The program in a desktop window, through SDL: shows the text screen in the
 // program's own character set (or the displayed graphics page) scaled by a
 // whole factor, turns the window's key and mouse events into key texts and
-// mouse events. Closing the window (or a
+// mouse events, and sounds the speaker's beeps. Closing the window (or a
 // SIGINT or SIGTERM, which SDL turns into the same event) requests the end.
 class Window : public Keyboard {
   public:
@@ -58,6 +58,9 @@ class Window : public Keyboard {
     bool fitWindow();
     void send(const WindowCanvas::Rect& rect);
     void showHostPointer(bool shown);
+    void ringBeeps(Clock::time_point now);
+    bool openAudio();
+    void closeAudioWhenDone(Clock::time_point now);
 
     TextScreen& screen_;
     Mouse& mouse_;
@@ -72,6 +75,11 @@ class Window : public Keyboard {
     std::deque<std::string> keys_;
     Clock::time_point started_{};
     std::optional<Clock::time_point> nextBlink_;
+    // The sound device is open only while a beep sounds.
+    SDL_AudioDeviceID audio_ = 0;
+    std::optional<Clock::time_point> audioUntil_;
+    bool audioFailed_ = false;
+    long beepsRung_ = 0;
     bool surfaceStale_ = true;
     bool mouseChanged_ = false;
     // The window has seen the mouse over it.
