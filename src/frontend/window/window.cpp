@@ -7,6 +7,7 @@
 
 #include "frontend/terminal_pointer.h"
 #include "frontend/window/sdl_keys.h"
+#include "frontend/window/window_signals.h"
 #include "platform/graphics_text.h"
 
 namespace vtx {
@@ -84,8 +85,8 @@ bool Window::start(std::string& error) {
     if (window_ != nullptr) {
         return true;
     }
-    // Whole-factor scaling copies pixels; the picture must never be smoothed.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The end signals are the window's own, handled as the terminal does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -99,6 +100,7 @@ bool Window::start(std::string& error) {
         return false;
     }
     SDL_StartTextInput();
+    signals_ = std::make_unique<WindowSignals>();
     started_ = Clock::now();
     beepsRung_ = speaker_.beeps();
     keys_.clear();
@@ -127,6 +129,7 @@ void Window::stop() {
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    signals_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -142,6 +145,9 @@ std::string Window::readKey(std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     present();
     for (;;) {
+        if (signals_->endRequested()) {
+            requestEnd();
+        }
         if (endRequested()) {
             return {};
         }

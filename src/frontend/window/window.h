@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,8 +20,10 @@ namespace vtx {
 // The program in a desktop window, through SDL: shows the text screen in the
 // program's own character set (or the displayed graphics page) scaled by a
 // whole factor, turns the window's key and mouse events into key texts and
-// mouse events, and sounds the speaker's beeps. Closing the window (or a
-// SIGINT or SIGTERM, which SDL turns into the same event) requests the end.
+// mouse events, and sounds the speaker's beeps. Closing the window, or an
+// end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT), requests the orderly end.
+class WindowSignals;
+
 class Window : public Keyboard {
   public:
     Window(TextScreen& screen, Mouse& mouse, Graphics& graphics, Speaker& speaker);
@@ -66,6 +69,7 @@ class Window : public Keyboard {
     Mouse& mouse_;
     Graphics& graphics_;
     Speaker& speaker_;
+    std::unique_ptr<WindowSignals> signals_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
     WindowCanvas canvas_;
