@@ -37,9 +37,8 @@ using namespace std::chrono_literals;
 constexpr Clock::duration kStartTimeout = 10s;
 constexpr Clock::duration kStepTimeout = 5s;
 constexpr Clock::duration kEndTimeout = 10s;
-// Where the test puts the mouse pointer, in text cells.
-constexpr int kPointerRow = 21;
-constexpr int kPointerCol = 61;
+// The mouse driver counts 8 x 8 pixels to a cell on a graphics screen.
+constexpr int kDriverCellPixels = 8;
 // The date and time at the end of the status line follow each run's own clock.
 constexpr int kClockRow = 25;
 constexpr int kClockFirstColumn = 62;
@@ -98,22 +97,33 @@ struct CellAt {
 };
 
 // One step of the session: the keys xdotool types and the key text the
-// program reads for them, or a click of the left button on a cell.
+// program reads for them, or the mouse moved onto a cell (and clicked with
+// the left button there).
 struct Step {
     std::string typed;
     std::string key;
-    std::optional<CellAt> click;
+    std::optional<CellAt> pointer;
+    bool click = false;
 };
 
 Step typing(std::string typed, std::string key) {
-    return {std::move(typed), std::move(key), std::nullopt};
+    return {std::move(typed), std::move(key), std::nullopt, false};
+}
+Step pointTo(int row, int col) {
+    return {"the mouse to " + std::to_string(row) + "," + std::to_string(col), "", CellAt{row, col},
+            false};
 }
 Step clickOn(int row, int col) {
-    return {"a click on " + std::to_string(row) + "," + std::to_string(col), "", CellAt{row, col}};
+    return {"a click on " + std::to_string(row) + "," + std::to_string(col), "", CellAt{row, col},
+            true};
 }
 
-const std::vector<Step>& steps() {
+// The desktop, a pull-down opened with Alt+S, a form accepted with
+// Ctrl+Enter, monitoring switched, and a menu opened with the mouse.
+const std::vector<Step>& desktopSession() {
     static const std::vector<Step> list = {
+        // The driver's text pointer comes with the mouse over the window.
+        pointTo(21, 61),
         typing("Down", key::extended(key::scan::kDown)),
         // Any key closes the About screen that follows the first menu step.
         typing("Escape", std::string(1, key::kEsc)),
@@ -133,38 +143,49 @@ const std::vector<Step>& steps() {
     return list;
 }
 
-// The screen at the start and after every step on the virtual machine, once
+// What the display shows at a moment: the text frame, or a graphics page.
+struct Moment {
+    TextScreen frame;
+    std::optional<Graphics> graphics;
+};
+
+// The display at the start and after every step on the virtual machine, once
 // the program has sat idle for a few polls (the About screen, for one, comes
 // after the menu bar's first idle second). A click is a press seen at one
-// poll and the release at the next.
-std::vector<TextScreen> referenceMoments(const std::filesystem::path& home) {
+// poll and the release at the next; the pointer is drawn from the first step
+// that moves the mouse, as the window draws it from the first motion over it.
+std::vector<Moment> referenceMoments(const std::filesystem::path& home, const std::string& switches,
+                                     const std::vector<Step>& steps) {
     constexpr int kIdlePolls = 3;
     VirtualMachine vm(home);
-    std::vector<TextScreen> moments;
+    std::vector<Moment> moments;
     std::size_t delivered = 0;
     int idle = 0;
     bool pressed = false;
-    CellAt pointer{kPointerRow, kPointerCol};
+    bool pointed = false;
     vm.keyboard.setPollHook([&](std::chrono::milliseconds timeout) -> std::optional<std::string> {
-        // The operator's mouse is where the test puts the window's pointer,
-        // from the first wait on (start-up sets the driver's position).
-        vm.mouse.moveTo(pointer.row, pointer.col);
         if (pressed) {
             pressed = false;
-            vm.mouse.release(Mouse::kLeft, pointer.row, pointer.col);
+            const Mouse::State at = vm.mouse.state();
+            vm.mouse.release(Mouse::kLeft, at.row, at.col);
         } else if (moments.size() == delivered) {
             if (++idle == kIdlePolls) {
                 idle = 0;
-                moments.push_back(textFrame(vm.screen, vm.mouse, true));
+                const bool text = vm.graphics.mode() == GraphicsMode::Text;
+                moments.push_back({textFrame(vm.screen, vm.mouse, pointed),
+                                   text ? std::nullopt : std::optional(vm.graphics)});
             }
-        } else if (delivered < steps().size()) {
-            const Step& step = steps()[delivered++];
-            if (!step.click) {
+        } else if (delivered < steps.size()) {
+            const Step& step = steps[delivered++];
+            if (!step.pointer) {
                 return step.key;
             }
-            pointer = *step.click;
-            vm.mouse.press(Mouse::kLeft, pointer.row, pointer.col);
-            pressed = true;
+            vm.mouse.moveTo(step.pointer->row, step.pointer->col);
+            pointed = true;
+            if (step.click) {
+                vm.mouse.press(Mouse::kLeft, step.pointer->row, step.pointer->col);
+                pressed = true;
+            }
         } else {
             vm.keyboard.requestEnd();
         }
@@ -172,23 +193,30 @@ std::vector<TextScreen> referenceMoments(const std::filesystem::path& home) {
         return std::nullopt;
     });
     Machine machine = vm.machine();
-    runProgram(machine, "");
+    runProgram(machine, switches);
     return moments;
 }
 
-// The screen drawn as the window draws it, in each phase of its blink.
-std::vector<WindowCanvas> canvasesOf(const TextScreen& screen) {
+// The moment drawn as the window draws it: a graphics page, or the text
+// screen in each phase of its blink.
+std::vector<WindowCanvas> canvasesOf(const Moment& moment) {
     std::vector<WindowCanvas> canvases;
+    if (moment.graphics) {
+        canvases.emplace_back().paintGraphics(*moment.graphics);
+        return canvases;
+    }
     for (const BlinkPhase phase : {BlinkPhase{true, true}, BlinkPhase{true, false},
                                    BlinkPhase{false, true}, BlinkPhase{false, false}}) {
-        canvases.emplace_back().paintText(screen, phase);
+        canvases.emplace_back().paintText(moment.frame, phase);
     }
     return canvases;
 }
 
-bool cellMatches(const Picture& shot, int scale, const WindowCanvas& canvas, int row, int col) {
-    for (int y = (row - 1) * kCellHeight; y < row * kCellHeight; ++y) {
-        for (int x = (col - 1) * kCellWidth; x < col * kCellWidth; ++x) {
+// Whether the shot shows the canvas's pixels in a rectangle of the canvas.
+bool areaMatches(const Picture& shot, int scale, const WindowCanvas& canvas,
+                 const WindowCanvas::Rect& area) {
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        for (int x = area.left; x < area.left + area.width; ++x) {
             for (int dy = 0; dy < scale; ++dy) {
                 for (int dx = 0; dx < scale; ++dx) {
                     if (shot.at(x * scale + dx, y * scale + dy) != canvas.pixel(x, y)) {
@@ -201,10 +229,11 @@ bool cellMatches(const Picture& shot, int scale, const WindowCanvas& canvas, int
     return true;
 }
 
-// The cells of the screenshot that match no phase of the reference, as
-// "row,col 'c'"; empty when the window shows the moment.
-std::vector<std::string> differences(const Picture& shot, const TextScreen& reference) {
-    const std::vector<WindowCanvas> canvases = canvasesOf(reference);
+// Where the screenshot differs from the moment: the text cells that match no
+// phase of the reference, as "row,col 'c'", or the rows of 14 pixels of a
+// graphics page; empty when the window shows the moment.
+std::vector<std::string> differences(const Picture& shot, const Moment& moment) {
+    const std::vector<WindowCanvas> canvases = canvasesOf(moment);
     const int width = canvases.front().width();
     const int height = canvases.front().height();
     const int scale = shot.width / width;
@@ -213,24 +242,44 @@ std::vector<std::string> differences(const Picture& shot, const TextScreen& refe
                 std::to_string(shot.height) + ", not a whole multiple of " + std::to_string(width) +
                 " x " + std::to_string(height)};
     }
-    std::vector<std::string> cells;
-    for (int row = 1; row <= reference.rows(); ++row) {
-        for (int col = 1; col <= reference.columns(); ++col) {
+    std::vector<std::string> areas;
+    if (moment.graphics) {
+        for (int top = 0; top < height; top += kCellHeight) {
+            const WindowCanvas::Rect band{0, top, width, std::min(kCellHeight, height - top)};
+            if (!areaMatches(shot, scale, canvases.front(), band)) {
+                areas.push_back("pixel rows " + std::to_string(top) + "+");
+            }
+        }
+        return areas;
+    }
+    const TextScreen& frame = moment.frame;
+    for (int row = 1; row <= frame.rows(); ++row) {
+        for (int col = 1; col <= frame.columns(); ++col) {
             if (row == kClockRow && col >= kClockFirstColumn) {
                 continue;
             }
+            const WindowCanvas::Rect cell{(col - 1) * kCellWidth, (row - 1) * kCellHeight,
+                                          kCellWidth, kCellHeight};
             bool matched = false;
             for (const WindowCanvas& canvas : canvases) {
-                matched = matched || cellMatches(shot, scale, canvas, row, col);
+                matched = matched || areaMatches(shot, scale, canvas, cell);
             }
             if (!matched) {
-                std::string cell = std::to_string(row) + "," + std::to_string(col) + " '";
-                appendUtf8(cell, cp437ToUnicode(reference.cell(row, col).ch));
-                cells.push_back(cell + "'");
+                std::string text = std::to_string(row) + "," + std::to_string(col) + " '";
+                appendUtf8(text, cp437ToUnicode(frame.cell(row, col).ch));
+                areas.push_back(text + "'");
             }
         }
     }
-    return cells;
+    return areas;
+}
+
+std::string listed(const std::vector<std::string>& areas) {
+    std::string text;
+    for (std::size_t i = 0; i < areas.size() && i < 12; ++i) {
+        text += areas[i] + " ";
+    }
+    return std::to_string(areas.size()) + " differ: " + text;
 }
 
 class WindowShow : public ::testing::Test {
@@ -252,6 +301,7 @@ class WindowShow : public ::testing::Test {
         ::setenv("DISPLAY", display->c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
     }
+
     void TearDown() override {
         program_.kill();
         server_.stop();
@@ -286,8 +336,59 @@ class WindowShow : public ::testing::Test {
         return shot ? shot->width / (TextScreen::kColumns * kCellWidth) : 0;
     }
 
+    // Runs the program with the switches in the window and plays the steps,
+    // each moment compared with the virtual machine's, then ends it the way
+    // an end signal does.
+    void playSession(const std::string& switches, const std::vector<Step>& steps) {
+        const std::vector<Moment> moments =
+            referenceMoments(scratch_ / "reference", switches, steps);
+        ASSERT_EQ(moments.size(), steps.size() + 1);
+        std::vector<std::string> args = {VANTRIX_EXECUTABLE, "--window", "--home",
+                                         (scratch_ / "window").string()};
+        if (!switches.empty()) {
+            args.push_back(switches);
+        }
+        ASSERT_TRUE(program_.spawn(args));
+        const std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << "no window appeared";
+        ASSERT_TRUE(succeeds("xdotool windowfocus --sync " + window));
+        const int scale = windowScale(window);
+        ASSERT_GE(scale, 1);
+        // The middle of a cell in the window's pixels: a text cell, or the
+        // mouse driver's 8 x 8 cell on a graphics screen.
+        const auto moveTo = [&](CellAt cell, const Moment& shown) {
+            const int height = shown.graphics ? kDriverCellPixels : kCellHeight;
+            const int x = ((cell.col - 1) * kCellWidth + kCellWidth / 2) * scale;
+            const int y = ((cell.row - 1) * height + height / 2) * scale;
+            return "xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                   std::to_string(y);
+        };
+
+        // Where the desktop's pointer first meets the window is the X
+        // server's affair, so a text screen is compared from the first step
+        // on, which puts the mouse on a cell.
+        std::vector<std::string> areas;
+        if (moments[0].graphics) {
+            areas = awaitMoment(window, moments[0]);
+            EXPECT_TRUE(areas.empty()) << "at the start: " << listed(areas);
+        }
+        for (std::size_t i = 0; i < steps.size() && areas.empty(); ++i) {
+            const Step& step = steps[i];
+            const std::string command = !step.pointer ? "xdotool key " + step.typed
+                                        : step.click
+                                            ? moveTo(*step.pointer, moments[i]) + " click 1"
+                                            : moveTo(*step.pointer, moments[i]);
+            ASSERT_TRUE(succeeds(command));
+            areas = awaitMoment(window, moments[i + 1]);
+            EXPECT_TRUE(areas.empty()) << "after " << step.typed << ": " << listed(areas);
+        }
+
+        program_.signal(SIGTERM);
+        EXPECT_EQ(program_.waitFor(kEndTimeout), 0);
+    }
+
     // Screenshots until the window shows the moment, or the time is up.
-    std::vector<std::string> awaitMoment(const std::string& window, const TextScreen& moment) {
+    std::vector<std::string> awaitMoment(const std::string& window, const Moment& moment) {
         const std::filesystem::path shotFile = scratch_ / "shot.ppm";
         std::vector<std::string> cells{"no screenshot"};
         const Clock::time_point end = Clock::now() + kStepTimeout;
@@ -317,46 +418,13 @@ class WindowShow : public ::testing::Test {
     ChildProcess program_;
 };
 
-std::string listed(const std::vector<std::string>& cells) {
-    std::string text;
-    for (std::size_t i = 0; i < cells.size() && i < 12; ++i) {
-        text += cells[i] + " ";
-    }
-    return std::to_string(cells.size()) + " cells differ: " + text;
+TEST_F(WindowShow, ShowsTheDesktopMenusAFormAndTheMouseAsTheProgramDrawsThem) {
+    playSession("", desktopSession());
 }
 
-TEST_F(WindowShow, ShowsWhatTheProgramDrawsAndEndsInOrderWhenAsked) {
-    const std::vector<TextScreen> moments = referenceMoments(scratch_ / "reference");
-    ASSERT_EQ(moments.size(), steps().size() + 1);
-    ASSERT_TRUE(
-        program_.spawn({VANTRIX_EXECUTABLE, "--window", "--home", (scratch_ / "window").string()}));
-    const std::string window = findWindow();
-    ASSERT_FALSE(window.empty()) << "no window appeared";
-    ASSERT_TRUE(succeeds("xdotool windowfocus --sync " + window));
-    const int scale = windowScale(window);
-    ASSERT_GE(scale, 1);
-    // The middle of a cell, in the window's pixels.
-    const auto moveTo = [&](CellAt cell) {
-        const int x = ((cell.col - 1) * kCellWidth + kCellWidth / 2) * scale;
-        const int y = ((cell.row - 1) * kCellHeight + kCellHeight / 2) * scale;
-        return "xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-               std::to_string(y);
-    };
-    ASSERT_TRUE(succeeds(moveTo({kPointerRow, kPointerCol})));
-
-    std::vector<std::string> cells = awaitMoment(window, moments[0]);
-    EXPECT_TRUE(cells.empty()) << "at the start: " << listed(cells);
-    for (std::size_t i = 0; i < steps().size() && cells.empty(); ++i) {
-        const Step& step = steps()[i];
-        ASSERT_TRUE(
-            succeeds(step.click ? moveTo(*step.click) + " click 1" : "xdotool key " + step.typed));
-        cells = awaitMoment(window, moments[i + 1]);
-        EXPECT_TRUE(cells.empty()) << "after " << step.typed << ": " << listed(cells);
-    }
-
-    // The end through SDL's quit event, as closing the window asks for it.
-    program_.signal(SIGTERM);
-    EXPECT_EQ(program_.waitFor(kEndTimeout), 0);
+TEST_F(WindowShow, ShowsTheTitlePictureInItsGraphicsMode) {
+    // With /HOLDSCR the title picture waits for a key.
+    playSession("/HOLDSCR", {pointTo(30, 40), typing("Return", std::string(1, key::kEnter))});
 }
 
 TEST(WindowStart, WithoutADesktopTheProgramSaysSoAndEnds) {
