@@ -96,19 +96,20 @@ class ChildProcess {
     pid_t pid_ = -1;
 };
 
-// A virtual X server of 1024 x 768 in 24-bit colour on a display number it
-// picks itself, for running the program's window where there is no desktop.
+// A virtual X server in 24-bit colour on a display number it picks itself,
+// for running the program's window where there is no desktop.
 class XvfbServer {
   public:
     // The display name (":5") once the server is ready.
-    std::optional<std::string> start() {
+    std::optional<std::string> start(int width = 1024, int height = 768) {
         std::array<int, 2> pipeEnds{};
         if (::pipe(pipeEnds.data()) != 0) {
             return std::nullopt;
         }
-        const bool spawned = server_.spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
-                                            "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                           true);
+        const bool spawned = server_.spawn(
+            {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+            true);
         ::close(pipeEnds[1]);
         std::string number;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -52,14 +52,37 @@ bool anyBlinks(const TextScreen& frame) {
     return false;
 }
 
-// The largest whole factor at which a picture fits the desktop, at least 1.
-int scaleToFit(int displayIndex, int width, int height) {
+// The part of the window's display that windows may take (without panels).
+std::optional<SDL_Rect> usableBounds(int displayIndex) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(std::max(0, displayIndex), &usable) != 0 || width <= 0 ||
-        height <= 0) {
+    if (SDL_GetDisplayUsableBounds(std::max(0, displayIndex), &usable) != 0 || usable.w <= 0 ||
+        usable.h <= 0) {
+        return std::nullopt;
+    }
+    return usable;
+}
+
+// The largest whole factor at which a picture fits the desktop, at least 1.
+int scaleToFit(const std::optional<SDL_Rect>& usable, int width, int height) {
+    if (!usable || width <= 0 || height <= 0) {
         return 1;
     }
-    return std::max(1, std::min(usable.w / width, usable.h / height));
+    return std::max(1, std::min(usable->w / width, usable->h / height));
+}
+
+// Moves a window that grew past the edge of the desktop back onto it.
+void keepInside(SDL_Window* window, const SDL_Rect& usable) {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    const int insideX = std::max(usable.x, std::min(x, usable.x + usable.w - width));
+    const int insideY = std::max(usable.y, std::min(y, usable.y + usable.h - height));
+    if (insideX != x || insideY != y) {
+        SDL_SetWindowPosition(window, insideX, insideY);
+    }
 }
 
 // How long after the start the half of a blink after `sinceStart` begins.
@@ -91,9 +114,18 @@ bool Window::start(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               TextScreen::kColumns * kCellWidth, screen_.rows() * kCellHeight,
-                               SDL_WINDOW_HIDDEN);
+    started_ = Clock::now();
+    canvas_.forget();
+    canvasWidth_ = 0;
+    canvasHeight_ = 0;
+    mouseReported_ = false;
+    // The window opens in the middle of the first display at the size of
+    // the picture it opens with.
+    paint(started_);
+    scale_ = scaleToFit(usableBounds(0), canvas_.width(), canvas_.height());
+    window_ =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         canvas_.width() * scale_, canvas_.height() * scale_, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,13 +133,8 @@ bool Window::start(std::string& error) {
     }
     SDL_StartTextInput();
     signals_ = std::make_unique<WindowSignals>();
-    started_ = Clock::now();
     beepsRung_ = speaker_.beeps();
     keys_.clear();
-    canvas_.forget();
-    canvasWidth_ = 0;
-    canvasHeight_ = 0;
-    mouseReported_ = false;
     present();
     SDL_ShowWindow(window_);
     return true;
@@ -297,17 +324,9 @@ void Window::present() {
         return;
     }
     const Clock::time_point now = Clock::now();
-    std::optional<WindowCanvas::Rect> changed;
-    const bool text = graphics_.mode() == GraphicsMode::Text;
-    if (text) {
-        const TextScreen frame = textFrame(screen_, mouse_, mouseReported_);
-        changed = canvas_.paintText(frame, phaseAt(now));
-        noteNextBlink(now, frame);
-    } else {
-        changed = canvas_.paintGraphics(graphics_);
-        nextBlink_.reset();
-    }
+    std::optional<WindowCanvas::Rect> changed = paint(now);
     // The driver's text pointer stands for the host's over the window.
+    const bool text = graphics_.mode() == GraphicsMode::Text;
     showHostPointer(!(text && mouseReported_ && mouse_.pointerVisible()));
     if (fitWindow() || surfaceStale_) {
         changed = WindowCanvas::Rect{0, 0, canvas_.width(), canvas_.height()};
@@ -317,6 +336,16 @@ void Window::present() {
     }
     ringBeeps(now);
     closeAudioWhenDone(now);
+}
+
+std::optional<WindowCanvas::Rect> Window::paint(Clock::time_point now) {
+    if (graphics_.mode() != GraphicsMode::Text) {
+        nextBlink_.reset();
+        return canvas_.paintGraphics(graphics_);
+    }
+    const TextScreen frame = textFrame(screen_, mouse_, mouseReported_);
+    noteNextBlink(now, frame);
+    return canvas_.paintText(frame, phaseAt(now));
 }
 
 // Sizes the window to the canvas at the largest whole factor that fits the
@@ -339,8 +368,13 @@ bool Window::fitWindow() {
     if (canvasSurface_ != nullptr) {
         SDL_SetSurfaceBlendMode(canvasSurface_, SDL_BLENDMODE_NONE);
     }
-    scale_ = scaleToFit(SDL_GetWindowDisplayIndex(window_), canvasWidth_, canvasHeight_);
+    const std::optional<SDL_Rect> usable = usableBounds(SDL_GetWindowDisplayIndex(window_));
+    scale_ = scaleToFit(usable, canvasWidth_, canvasHeight_);
     SDL_SetWindowSize(window_, canvasWidth_ * scale_, canvasHeight_ * scale_);
+    // Where the operator put it, as far as it still fits.
+    if (usable) {
+        keepInside(window_, *usable);
+    }
     surfaceStale_ = true;
     return true;
 }

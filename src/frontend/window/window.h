@@ -58,6 +58,8 @@ class Window : public Keyboard {
     bool takeButton(const SDL_MouseButtonEvent& event);
     BlinkPhase phaseAt(Clock::time_point now) const;
     void noteNextBlink(Clock::time_point now, const TextScreen& frame);
+    // Paints the canvas; the pixels that changed.
+    std::optional<WindowCanvas::Rect> paint(Clock::time_point now);
     bool fitWindow();
     void send(const WindowCanvas::Rect& rect);
     void showHostPointer(bool shown);

@@ -296,7 +296,12 @@ class WindowShow : public ::testing::Test {
             std::filesystem::copy(VANTRIX_HOME_DIR, scratch_ / name,
                                   std::filesystem::copy_options::recursive);
         }
-        const std::optional<std::string> display = server_.start();
+    }
+
+    // A desktop of this size for the window; the window takes the largest
+    // whole factor of its picture that fits.
+    void startDesktop(int width, int height) {
+        const std::optional<std::string> display = server_.start(width, height);
         ASSERT_TRUE(display) << "Xvfb did not start";
         ::setenv("DISPLAY", display->c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
@@ -336,10 +341,22 @@ class WindowShow : public ::testing::Test {
         return shot ? shot->width / (TextScreen::kColumns * kCellWidth) : 0;
     }
 
+    // The window maps before it has taken its size.
+    bool awaitScale(const std::string& window, int scale) {
+        const Clock::time_point end = Clock::now() + kStartTimeout;
+        while (Clock::now() < end) {
+            if (windowScale(window) == scale) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
     // Runs the program with the switches in the window and plays the steps,
     // each moment compared with the virtual machine's, then ends it the way
-    // an end signal does.
-    void playSession(const std::string& switches, const std::vector<Step>& steps) {
+    // an end signal does. The window must show the text screen at the scale.
+    void playSession(const std::string& switches, const std::vector<Step>& steps, int scale) {
         const std::vector<Moment> moments =
             referenceMoments(scratch_ / "reference", switches, steps);
         ASSERT_EQ(moments.size(), steps.size() + 1);
@@ -352,8 +369,8 @@ class WindowShow : public ::testing::Test {
         const std::string window = findWindow();
         ASSERT_FALSE(window.empty()) << "no window appeared";
         ASSERT_TRUE(succeeds("xdotool windowfocus --sync " + window));
-        const int scale = windowScale(window);
-        ASSERT_GE(scale, 1);
+        ASSERT_TRUE(awaitScale(window, scale))
+            << "the window is not " << scale << " times its picture";
         // The middle of a cell in the window's pixels: a text cell, or the
         // mouse driver's 8 x 8 cell on a graphics screen.
         const auto moveTo = [&](CellAt cell, const Moment& shown) {
@@ -419,12 +436,15 @@ class WindowShow : public ::testing::Test {
 };
 
 TEST_F(WindowShow, ShowsTheDesktopMenusAFormAndTheMouseAsTheProgramDrawsThem) {
-    playSession("", desktopSession());
+    // 640 x 350 twice over fits, three times does not.
+    startDesktop(1400, 1000);
+    playSession("", desktopSession(), 2);
 }
 
 TEST_F(WindowShow, ShowsTheTitlePictureInItsGraphicsMode) {
     // With /HOLDSCR the title picture waits for a key.
-    playSession("/HOLDSCR", {pointTo(30, 40), typing("Return", std::string(1, key::kEnter))});
+    startDesktop(1024, 768);
+    playSession("/HOLDSCR", {pointTo(30, 40), typing("Return", std::string(1, key::kEnter))}, 1);
 }
 
 TEST(WindowStart, WithoutADesktopTheProgramSaysSoAndEnds) {
