@@ -354,8 +354,9 @@ class WindowShow : public ::testing::Test {
     }
 
     // Runs the program with the switches in the window and plays the steps,
-    // each moment compared with the virtual machine's, then ends it the way
-    // an end signal does. The window must show the text screen at the scale.
+    // each moment compared with the virtual machine's, then ends it; the end
+    // must be the orderly one, with status 0. The window must show the text
+    // screen at the scale.
     void playSession(const std::string& switches, const std::vector<Step>& steps, int scale) {
         const std::vector<Moment> moments =
             referenceMoments(scratch_ / "reference", switches, steps);
@@ -400,8 +401,23 @@ class WindowShow : public ::testing::Test {
             EXPECT_TRUE(areas.empty()) << "after " << step.typed << ": " << listed(areas);
         }
 
-        program_.signal(SIGTERM);
+        endSession(window);
         EXPECT_EQ(program_.waitFor(kEndTimeout), 0);
+    }
+
+    // How the session ends: an end signal, or the window closed.
+    enum class Ending { Signal, Close };
+    void setEnding(Ending ending) { ending_ = ending; }
+
+    // Closed as a window manager's close button asks a window to close.
+    void endSession(const std::string& window) {
+        if (ending_ == Ending::Signal) {
+            program_.signal(SIGTERM);
+            return;
+        }
+        const std::string close = std::string("python3 ") + VANTRIX_TEST_DATA +
+                                  "/frontend/window/close_window.py " + window;
+        ASSERT_TRUE(succeeds(close));
     }
 
     // Screenshots until the window shows the moment, or the time is up.
@@ -431,6 +447,7 @@ class WindowShow : public ::testing::Test {
     }
 
     std::filesystem::path scratch_;
+    Ending ending_ = Ending::Signal;
     XvfbServer server_;
     ChildProcess program_;
 };
@@ -438,6 +455,9 @@ class WindowShow : public ::testing::Test {
 TEST_F(WindowShow, ShowsTheDesktopMenusAFormAndTheMouseAsTheProgramDrawsThem) {
     // 640 x 350 twice over fits, three times does not.
     startDesktop(1400, 1000);
+    if (OnPath("python3")) {
+        setEnding(Ending::Close);
+    }
     playSession("", desktopSession(), 2);
 }
 
