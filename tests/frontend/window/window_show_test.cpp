@@ -409,7 +409,7 @@ class WindowShow : public ::testing::Test {
     enum class Ending { Signal, Close };
     void setEnding(Ending ending) { ending_ = ending; }
 
-    // Closed as a window manager's close button asks a window to close.
+    // SIGTERM, or the close that a window manager's close button sends.
     void endSession(const std::string& window) {
         if (ending_ == Ending::Signal) {
             program_.signal(SIGTERM);
