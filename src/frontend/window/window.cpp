@@ -110,6 +110,10 @@ bool Window::start(std::string& error) {
     }
     // The end signals are the window's own, handled as the terminal does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface goes to the display as it is (shared memory under
+    // X), without SDL's trial of an OpenGL context first: copying changed rows
+    // needs no 3D driver and its threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -132,6 +136,7 @@ bool Window::start(std::string& error) {
         return false;
     }
     SDL_StartTextInput();
+    displayLoss_.watch(window_);
     signals_ = std::make_unique<WindowSignals>();
     beepsRung_ = speaker_.beeps();
     keys_.clear();
@@ -154,11 +159,15 @@ void Window::stop() {
         SDL_FreeSurface(canvasSurface_);
         canvasSurface_ = nullptr;
     }
-    SDL_DestroyWindow(window_);
+    // A lost display would wait for ever for the answers to closing the
+    // window; the process ends without them.
+    if (!displayLoss_.lost()) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
     window_ = nullptr;
     signals_.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
 }
 
 bool Window::altDown() const {
@@ -172,7 +181,7 @@ std::string Window::readKey(std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     present();
     for (;;) {
-        if (signals_->endRequested()) {
+        if (signals_->endRequested() || displayLoss_.lost()) {
             requestEnd();
         }
         if (endRequested()) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/window/display_loss.h"
 #include "frontend/window_canvas.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -20,8 +21,9 @@ namespace vtx {
 // The program in a desktop window, through SDL: shows the text screen in the
 // program's own character set (or the displayed graphics page) scaled by a
 // whole factor, turns the window's key and mouse events into key texts and
-// mouse events, and sounds the speaker's beeps. Closing the window, or an
-// end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT), requests the orderly end.
+// mouse events, and sounds the speaker's beeps. Closing the window, losing
+// the display, or an end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) requests
+// the orderly end.
 class WindowSignals;
 
 class Window : public Keyboard {
@@ -72,6 +74,7 @@ class Window : public Keyboard {
     Graphics& graphics_;
     Speaker& speaker_;
     std::unique_ptr<WindowSignals> signals_;
+    DisplayLoss displayLoss_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
     WindowCanvas canvas_;

@@ -467,6 +467,15 @@ TEST_F(WindowShow, ShowsTheTitlePictureInItsGraphicsMode) {
     playSession("/HOLDSCR", {pointTo(30, 40), typing("Return", std::string(1, key::kEnter))}, 1);
 }
 
+TEST_F(WindowShow, EndsInOrderWhenTheDisplayGoes) {
+    startDesktop(1024, 768);
+    ASSERT_TRUE(
+        program_.spawn({VANTRIX_EXECUTABLE, "--window", "--home", (scratch_ / "window").string()}));
+    ASSERT_FALSE(findWindow().empty()) << "no window appeared";
+    server_.stop();
+    EXPECT_EQ(program_.waitFor(kEndTimeout), 0);
+}
+
 TEST(WindowStart, WithoutADesktopTheProgramSaysSoAndEnds) {
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") +
                                 VANTRIX_EXECUTABLE + " --window --home " + VANTRIX_HOME_DIR +
