@@ -1,9 +1,7 @@
 #include "frontend/window/window.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "frontend/terminal_pointer.h"
 #include "frontend/window/sdl_keys.h"
@@ -20,14 +18,6 @@ constexpr const char* kTitle = "Vantrix";
 constexpr std::chrono::microseconds kCursorBlinkHalf{8'000'000 / 70};
 constexpr std::chrono::microseconds kTextBlinkHalf{16'000'000 / 70};
 constexpr std::uint8_t kBlinkBit = 0x80;
-// The speaker's beep: the tone of the PC's bell (1193180 Hz / 533h) for a
-// quarter of a second, a square wave at a moderate volume.
-constexpr int kBeepHertz = 896;
-constexpr std::chrono::milliseconds kBeepLength{250};
-constexpr int kSampleRate = 22050;
-constexpr std::int16_t kBeepAmplitude = 6000;
-// The device closes once the beep has surely been played.
-constexpr std::chrono::milliseconds kAudioDrain{250};
 // The mouse driver counts 8 x 8 pixels to a text cell in the graphics modes.
 constexpr int kDriverCellPixels = 8;
 
@@ -150,11 +140,7 @@ void Window::stop() {
         return;
     }
     SDL_StopTextInput();
-    if (audio_ != 0) {
-        SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-        audioUntil_.reset();
-    }
+    beeper_.close();
     if (canvasSurface_ != nullptr) {
         SDL_FreeSurface(canvasSurface_);
         canvasSurface_ = nullptr;
@@ -202,8 +188,8 @@ std::string Window::readKey(std::chrono::milliseconds timeout) {
             return {};
         }
         Clock::time_point until = nextBlink_ ? std::min(deadline, *nextBlink_) : deadline;
-        if (audioUntil_) {
-            until = std::min(until, *audioUntil_);
+        if (const std::optional<Clock::time_point> beepDone = beeper_.due()) {
+            until = std::min(until, *beepDone);
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMilliseconds(until - now)) != 0) {
@@ -343,8 +329,12 @@ void Window::present() {
     if (changed) {
         send(*changed);
     }
-    ringBeeps(now);
-    closeAudioWhenDone(now);
+    // Beeps since the last present sound as one, as a terminal's bell does.
+    if (speaker_.beeps() != beepsRung_) {
+        beepsRung_ = speaker_.beeps();
+        beeper_.beep(now);
+    }
+    beeper_.closeWhenDone(now);
 }
 
 std::optional<WindowCanvas::Rect> Window::paint(Clock::time_point now) {
@@ -402,54 +392,6 @@ void Window::send(const WindowCanvas::Rect& rect) {
         SDL_BlitScaled(canvasSurface_, &from, target, &to);
     }
     SDL_UpdateWindowSurfaceRects(window_, &to, 1);
-}
-
-// Beeps since the last present sound as one, as a terminal's bell does.
-void Window::ringBeeps(Clock::time_point now) {
-    if (speaker_.beeps() == beepsRung_) {
-        return;
-    }
-    beepsRung_ = speaker_.beeps();
-    if (!openAudio()) {
-        return;
-    }
-    const auto count = static_cast<std::size_t>(kSampleRate * kBeepLength.count() / 1000);
-    std::vector<std::int16_t> samples(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool high = (i * 2 * kBeepHertz / kSampleRate) % 2 == 0;
-        samples[i] = high ? kBeepAmplitude : static_cast<std::int16_t>(-kBeepAmplitude);
-    }
-    SDL_QueueAudio(audio_, samples.data(),
-                   static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
-    SDL_PauseAudioDevice(audio_, 0);
-    audioUntil_ = now + kBeepLength + kAudioDrain;
-}
-
-// A machine without sound is asked once; the program beeps on without it.
-bool Window::openAudio() {
-    if (audio_ != 0 || audioFailed_) {
-        return audio_ != 0;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        audioFailed_ = true;
-        return false;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    audioFailed_ = audio_ == 0;
-    return audio_ != 0;
-}
-
-void Window::closeAudioWhenDone(Clock::time_point now) {
-    if (audio_ != 0 && audioUntil_ && now >= *audioUntil_) {
-        SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-        audioUntil_.reset();
-    }
 }
 
 void Window::showHostPointer(bool shown) {

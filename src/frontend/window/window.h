@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/window/beeper.h"
 #include "frontend/window/display_loss.h"
 #include "frontend/window_canvas.h"
 #include "platform/graphics.h"
@@ -18,14 +19,14 @@
 
 namespace vtx {
 
+class WindowSignals;
+
 // The program in a desktop window, through SDL: shows the text screen in the
 // program's own character set (or the displayed graphics page) scaled by a
 // whole factor, turns the window's key and mouse events into key texts and
 // mouse events, and sounds the speaker's beeps. Closing the window, losing
 // the display, or an end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) requests
 // the orderly end.
-class WindowSignals;
-
 class Window : public Keyboard {
   public:
     Window(TextScreen& screen, Mouse& mouse, Graphics& graphics, Speaker& speaker);
@@ -65,9 +66,6 @@ class Window : public Keyboard {
     bool fitWindow();
     void send(const WindowCanvas::Rect& rect);
     void showHostPointer(bool shown);
-    void ringBeeps(Clock::time_point now);
-    bool openAudio();
-    void closeAudioWhenDone(Clock::time_point now);
 
     TextScreen& screen_;
     Mouse& mouse_;
@@ -84,10 +82,7 @@ class Window : public Keyboard {
     std::deque<std::string> keys_;
     Clock::time_point started_{};
     std::optional<Clock::time_point> nextBlink_;
-    // The sound device is open only while a beep sounds.
-    SDL_AudioDeviceID audio_ = 0;
-    std::optional<Clock::time_point> audioUntil_;
-    bool audioFailed_ = false;
+    Beeper beeper_;
     long beepsRung_ = 0;
     bool surfaceStale_ = true;
     bool mouseChanged_ = false;
