@@ -430,6 +430,7 @@ class WindowShow : public ::testing::Test {
                 if (const std::optional<Picture> shot = readPpm(shotFile)) {
                     cells = differences(*shot, moment);
                     if (cells.empty()) {
+                        lastShot_ = *shot;
                         return cells;
                     }
                 }
@@ -448,6 +449,8 @@ class WindowShow : public ::testing::Test {
 
     std::filesystem::path scratch_;
     Ending ending_ = Ending::Signal;
+    // The screenshot of the last moment the window showed.
+    Picture lastShot_;
     XvfbServer server_;
     ChildProcess program_;
 };
@@ -459,6 +462,31 @@ TEST_F(WindowShow, ShowsTheDesktopMenusAFormAndTheMouseAsTheProgramDrawsThem) {
         setEnding(Ending::Close);
     }
     playSession("", desktopSession(), 2);
+
+    // The window's colours are the PC's, not only the canvas's: on the
+    // status line the monitor field " OFF" is black on light grey and the
+    // title band black on cyan, at twice the size.
+    constexpr std::uint32_t kLightGrey = 0xAAAAAA;
+    constexpr std::uint32_t kCyan = 0x00AAAA;
+    constexpr std::uint32_t kBlack = 0x000000;
+    const auto topLeftOf = [&](int row, int col) {
+        return lastShot_.at((col - 1) * kCellWidth * 2, (row - 1) * kCellHeight * 2);
+    };
+    ASSERT_EQ(lastShot_.width, 1280);
+    EXPECT_EQ(topLeftOf(25, 9), kLightGrey);
+    EXPECT_EQ(topLeftOf(25, 27), kCyan);
+    bool inked = false;
+    const CellGlyph& o = font8x14()['O'];
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            const std::uint32_t shown =
+                lastShot_.at((9 * kCellWidth + x) * 2, (24 * kCellHeight + y) * 2);
+            const bool set = ((o[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
+            EXPECT_EQ(shown, set ? kBlack : kLightGrey) << "the O of OFF at " << x << "," << y;
+            inked = inked || set;
+        }
+    }
+    EXPECT_TRUE(inked);
 }
 
 TEST_F(WindowShow, ShowsTheTitlePictureInItsGraphicsMode) {
