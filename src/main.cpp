@@ -14,6 +14,7 @@
 #include "frontend/headless/script.h"
 #include "frontend/headless/script_runner.h"
 #include "frontend/terminal/terminal.h"
+#include "frontend/window/window.h"
 #include "platform/host_port_bus.h"
 #include "platform/virtual_machine.h"
 
@@ -71,35 +72,66 @@ std::unique_ptr<vtx::PortBus> hostBus(vtx::BusChoice choice) {
     return std::make_unique<vtx::EmptyBus>();
 }
 
-int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home) {
-    std::unique_ptr<vtx::PortBus> bus = hostBus(line.bus);
-    if (auto* ports = dynamic_cast<vtx::HostPortBus*>(bus.get())) {
-        std::string message;
-        if (!ports->open(message)) {
-            std::cerr << "vantrix: " << message << "\n";
+// The host PC the terminal and the window run the program on.
+struct HostParts {
+    HostParts(vtx::BusChoice choice, const std::filesystem::path& home)
+        : bus(hostBus(choice)), disk(home) {
+        if (auto* ports = dynamic_cast<vtx::HostPortBus*>(bus.get())) {
+            std::string message;
+            if (!ports->open(message)) {
+                std::cerr << "vantrix: " << message << "\n";
+            }
         }
+        printers.configure(home);
     }
+
+    vtx::Machine machine(vtx::Keyboard& keyboard) {
+        return {screen,  keyboard,          mouse, clock, disk, *bus, printers, graphics, process,
+                speaker, vtx::measureHost()};
+    }
+
+    std::unique_ptr<vtx::PortBus> bus;
     vtx::TextScreen screen;
-    vtx::Mouse mouse(true);
+    vtx::Mouse mouse{true};
     vtx::HostClock clock;
-    vtx::Disk disk(home);
+    vtx::Disk disk;
     vtx::Printers printers;
-    printers.configure(home);
     vtx::Graphics graphics;
     vtx::HostProcess process;
     vtx::Speaker speaker;
-    vtx::Terminal terminal(screen, mouse, graphics, speaker);
+};
+
+int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home) {
+    HostParts host(line.bus, home);
+    vtx::Terminal terminal(host.screen, host.mouse, host.graphics, host.speaker);
     std::string error;
     if (!terminal.start(error)) {
         std::cerr << "vantrix: " << error << "\n";
         return 1;
     }
-    process.setTerminalHandover([&] { terminal.release(); }, [&] { terminal.reclaim(); });
-    vtx::Machine machine{
-        screen,  terminal,          mouse, clock, disk, *bus, printers, graphics, process,
-        speaker, vtx::measureHost()};
+    host.process.setTerminalHandover([&] { terminal.release(); }, [&] { terminal.reclaim(); });
+    vtx::Machine machine = host.machine(terminal);
     const int status = vtx::runProgram(machine, line.programSwitches);
     terminal.stop();
+    return status;
+}
+
+int runWindow(const vtx::CommandLine& line, const std::filesystem::path& home) {
+    if (!vtx::Window::desktopAvailable()) {
+        std::cerr << "vantrix: --window needs a desktop, and neither DISPLAY nor "
+                     "WAYLAND_DISPLAY names one\n";
+        return kUsageStatus;
+    }
+    HostParts host(line.bus, home);
+    vtx::Window window(host.screen, host.mouse, host.graphics, host.speaker);
+    std::string error;
+    if (!window.start(error)) {
+        std::cerr << "vantrix: " << error << "\n";
+        return 1;
+    }
+    vtx::Machine machine = host.machine(window);
+    const int status = vtx::runProgram(machine, line.programSwitches);
+    window.stop();
     return status;
 }
 
@@ -129,7 +161,9 @@ int main(int argc, char** argv) {
         std::cerr << "vantrix: the installation directory " << home << " does not exist\n";
         return kUsageStatus;
     }
-    const int status = line->headless ? runHeadless(*line, home) : runTerminal(*line, home);
+    const int status = line->headless ? runHeadless(*line, home)
+                       : line->window ? runWindow(*line, home)
+                                      : runTerminal(*line, home);
     if (!vtx::HoldsTest(home)) {
         std::cerr << "vantrix: " << home.string() << " holds no test; vantrix --init "
                   << home.string() << " makes a new installation there\n";
