@@ -31,7 +31,8 @@ test: build test-asan
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DCMAKE_BUILD_TYPE=Debug -DVANTRIX_SANITIZE=ON -DVANTRIX_TERMINAL=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantrix_tests
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/tests/vantrix_tests --gtest_brief=1
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/tests/vantrix_tests --gtest_brief=1
 
 bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DVANTRIX_BENCH=ON

@@ -3,7 +3,9 @@
 // cycle. The largest configuration the cards allow (four DAS-8 with four
 // EXP-16 on the first, four PIO, four CTM-05, four MTHERM-20 and four MAO-8
 // boards on a MetraBus interface) should take at most 0.5 ms a cycle, so a
-// 1-second acquisition leaves the machine nearly idle.
+// 1-second acquisition leaves the machine nearly idle, and a virtual day of
+// it at most 5 s on a memory drive. On a disk the virtual day adds the
+// medium's own time: every record and index entry is forced onto it.
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +26,26 @@ using namespace std::chrono_literals;
 using vtx::testing::EveryCardSession;
 using vtx::testing::kLargestTest;
 
+// Where the virtual day keeps its installation: a memory drive shows the
+// program's own work, the temporary directory (usually a disk) adds the
+// medium's time.
+enum class Medium { Memory, TemporaryDirectory };
+
+// A memory file system where the host has one, else the temporary directory.
+std::filesystem::path parentOn(Medium medium) {
+    const std::filesystem::path memory = "/dev/shm";
+    std::error_code error;
+    return medium == Medium::Memory && std::filesystem::is_directory(memory, error)
+               ? memory
+               : std::filesystem::temp_directory_path();
+}
+
 // A private installation of the largest test beside the sample's program
 // files, removed afterwards.
 class ScratchInstallation {
   public:
-    ScratchInstallation() : path_(vtx::MakeTempDirectory("vantrix-bench-cards")) {
+    explicit ScratchInstallation(Medium medium = Medium::TemporaryDirectory)
+        : path_(vtx::MakeTempDirectory("vantrix-bench-cards", parentOn(medium))) {
         if (path_.empty()) {
             return;
         }
@@ -84,11 +101,13 @@ void monitoringCycle(benchmark::State& state, bool writes) {
 
 // The whole program, headless, monitoring the largest test for a virtual
 // day at 1-second acquisition with a record every 60 s; every keyboard poll
-// lets its timeout pass, as an idle operator's would.
-void virtualDay(benchmark::State& state) {
+// lets its timeout pass, as an idle operator's would. The time is the wall
+// time of the whole virtual day.
+void virtualDay(benchmark::State& state, Medium medium) {
+    state.SetLabel("24 h of the largest test at 1 s, installation in " + parentOn(medium).string());
     for (auto _ : state) {
         state.PauseTiming();
-        const ScratchInstallation home;
+        const ScratchInstallation home(medium);
         if (!home.ready()) {
             state.SkipWithError("cannot write the installation with every card");
             break;
@@ -123,4 +142,9 @@ void virtualDay(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(monitoringCycle, LargestWithoutWrites, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(monitoringCycle, LargestWritingEveryMinute, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(virtualDay)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(virtualDay, OnMemoryDrive, Medium::Memory)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(virtualDay, OnDisk, Medium::TemporaryDirectory)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

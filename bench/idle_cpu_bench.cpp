@@ -1,6 +1,8 @@
-// The program's CPU use while it sits idle in a terminal. Every wait loop
-// blocks in poll(2) up to the next clock second, so an idle program should
-// use next to nothing of a core; a loop that spins shows here at once.
+// The program's CPU use while it sits idle in a terminal, and in its window
+// under a virtual X server where Xvfb is installed. Every wait loop blocks
+// (in poll(2), or in SDL's wait for an event) up to the next clock second or
+// the cursor's next blink, so an idle program should use next to nothing of
+// a core; a loop that spins shows here at once.
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -15,11 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "temp_directory.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -141,6 +145,38 @@ void endAndReap(const Child& child) {
     ::close(child.terminal);
 }
 
+struct IdleMeasure {
+    double cpuPercent = 0;
+    double seconds = 0;
+};
+
+// The CPU share of a process over the idle time, after it has settled.
+// `wait` lets the time pass while the program runs, false once it has ended.
+std::optional<IdleMeasure> measureIdle(pid_t pid,
+                                       const std::function<bool(Clock::duration)>& wait) {
+    if (!wait(kSettle)) {
+        return std::nullopt;
+    }
+    const std::optional<double> before = cpuSeconds(pid);
+    const Clock::time_point start = Clock::now();
+    const bool stillRunning = wait(kIdle);
+    const std::optional<double> after = cpuSeconds(pid);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!stillRunning || !before || !after) {
+        return std::nullopt;
+    }
+    return IdleMeasure{100.0 * (*after - *before) / elapsed, elapsed};
+}
+
+void report(benchmark::State& state, const std::optional<IdleMeasure>& measure) {
+    if (!measure) {
+        state.SkipWithError("the program ended before the idle time was over");
+        return;
+    }
+    state.SetIterationTime(measure->seconds);
+    state.counters["cpu_percent"] = measure->cpuPercent;
+}
+
 void IdleProgramCpu(benchmark::State& state) {
     for (auto _ : state) {
         const ScratchHome home;
@@ -153,22 +189,48 @@ void IdleProgramCpu(benchmark::State& state) {
             state.SkipWithError("cannot start " VANTRIX_EXECUTABLE " in a pseudo-terminal");
             break;
         }
-        const bool running = readTerminal(child->terminal, kSettle);
-        const std::optional<double> before = cpuSeconds(child->pid);
-        const Clock::time_point start = Clock::now();
-        const bool stillRunning = running && readTerminal(child->terminal, kIdle);
-        const std::optional<double> after = cpuSeconds(child->pid);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const std::optional<IdleMeasure> measure = measureIdle(
+            child->pid,
+            [&](Clock::duration duration) { return readTerminal(child->terminal, duration); });
         endAndReap(*child);
-        if (!stillRunning || !before || !after) {
-            state.SkipWithError("the program ended before the idle time was over");
+        report(state, measure);
+    }
+}
+
+// The window on a virtual X server: a desktop that nobody looks at costs the
+// X server's work too, but that is not the program's.
+void IdleWindowCpu(benchmark::State& state) {
+    if (!vtx::OnPath("Xvfb")) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        const ScratchHome home;
+        vtx::XvfbServer server;
+        const std::optional<std::string> display = server.start();
+        if (!home.ready() || !display) {
+            state.SkipWithError("cannot prepare the installation or start Xvfb");
             break;
         }
-        state.SetIterationTime(elapsed);
-        state.counters["cpu_percent"] = 100.0 * (*after - *before) / elapsed;
+        ::setenv("DISPLAY", display->c_str(), 1);
+        vtx::ChildProcess program;
+        const bool started =
+            program.spawn({VANTRIX_EXECUTABLE, "--window", "--home", home.path().string()});
+        ::unsetenv("DISPLAY");
+        if (!started) {
+            state.SkipWithError("cannot start " VANTRIX_EXECUTABLE " --window");
+            break;
+        }
+        const std::optional<IdleMeasure> measure = measureIdle(
+            program.pid(),
+            [&](Clock::duration duration) { return !program.waitFor(duration).has_value(); });
+        program.signal(SIGTERM);
+        program.waitFor(kEndGrace);
+        report(state, measure);
     }
 }
 
 }  // namespace
 
 BENCHMARK(IdleProgramCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(IdleWindowCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

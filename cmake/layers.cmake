@@ -25,4 +25,4 @@ set(VANTRIX_USES_display
 set(VANTRIX_USES_app
     display printing graphs forms ui control calc acquisition storage config formats support sim
     platform)
-set(VANTRIX_USES_frontend app support platform)
+set(VANTRIX_USES_frontend app support sim platform)

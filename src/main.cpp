@@ -15,6 +15,7 @@
 #include "frontend/headless/script.h"
 #include "frontend/headless/script_runner.h"
 #include "frontend/terminal/terminal.h"
+#include "frontend/window/window.h"
 #include "platform/host_port_bus.h"
 #include "platform/virtual_machine.h"
 
@@ -47,6 +48,9 @@ int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home)
         return kUsageStatus;
     }
     vtx::VirtualMachine vm(home);
+    // Printouts reach the installation's printers, as in a terminal run, so
+    // that a script's printout can be read afterwards.
+    vm.printers.configure(home);
     vtx::EmptyBus emptyBus;
     vtx::Machine machine = vm.machine();
     vtx::Machine chosen{machine.screen,   machine.keyboard,
@@ -55,9 +59,11 @@ int runHeadless(const vtx::CommandLine& line, const std::filesystem::path& home)
                         machine.printers, machine.graphics,
                         machine.process,  machine.speaker,
                         machine.facts};
-    vtx::ScriptRunner runner(*script, vm, std::cerr);
+    vtx::SimOutputLog outputs(vm.clock);
+    vtx::ScriptRunner runner(*script, vm, std::cerr, &outputs);
     runner.attach();
-    const int status = vtx::runProgram(chosen, line.programSwitches);
+    const int status = vtx::runProgram(chosen, line.programSwitches, &outputs);
+    runner.finish();
     return runner.passed() && status == 0 ? 0 : 1;
 }
 
@@ -73,41 +79,75 @@ std::unique_ptr<vtx::PortBus> hostBus(vtx::BusChoice choice) {
     return std::make_unique<vtx::EmptyBus>();
 }
 
-int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home,
-                std::span<const std::string_view> args) {
-    std::unique_ptr<vtx::PortBus> bus = hostBus(line.bus);
-    if (auto* ports = dynamic_cast<vtx::HostPortBus*>(bus.get())) {
-        std::string message;
-        if (!ports->open(message)) {
-            std::cerr << "vantrix: " << message << "\n";
+// The host PC the terminal and the window run the program on. `args` start
+// the program again, for a program that takes over from it to hand back.
+struct HostParts {
+    HostParts(vtx::BusChoice choice, const std::filesystem::path& home,
+              std::span<const std::string_view> args)
+        : bus(hostBus(choice)), disk(home) {
+        if (auto* ports = dynamic_cast<vtx::HostPortBus*>(bus.get())) {
+            std::string message;
+            if (!ports->open(message)) {
+                std::cerr << "vantrix: " << message << "\n";
+            }
+        }
+        printers.configure(home);
+        if (const std::filesystem::path self = executablePath(); !self.empty()) {
+            std::vector<std::string> command{self.string()};
+            command.insert(command.end(), args.begin(), args.end());
+            process.setOwnCommand(std::move(command));
         }
     }
+
+    vtx::Machine machine(vtx::Keyboard& keyboard) {
+        return {screen,  keyboard,          mouse, clock, disk, *bus, printers, graphics, process,
+                speaker, vtx::measureHost()};
+    }
+
+    std::unique_ptr<vtx::PortBus> bus;
     vtx::TextScreen screen;
-    vtx::Mouse mouse(true);
+    vtx::Mouse mouse{true};
     vtx::HostClock clock;
-    vtx::Disk disk(home);
+    vtx::Disk disk;
     vtx::Printers printers;
-    printers.configure(home);
     vtx::Graphics graphics;
     vtx::HostProcess process;
     vtx::Speaker speaker;
-    vtx::Terminal terminal(screen, mouse, graphics, speaker);
+};
+
+int runTerminal(const vtx::CommandLine& line, const std::filesystem::path& home,
+                std::span<const std::string_view> args) {
+    HostParts host(line.bus, home, args);
+    vtx::Terminal terminal(host.screen, host.mouse, host.graphics, host.speaker);
     std::string error;
     if (!terminal.start(error)) {
         std::cerr << "vantrix: " << error << "\n";
         return 1;
     }
-    process.setTerminalHandover([&] { terminal.release(); }, [&] { terminal.reclaim(); });
-    if (const std::filesystem::path self = executablePath(); !self.empty()) {
-        std::vector<std::string> command{self.string()};
-        command.insert(command.end(), args.begin(), args.end());
-        process.setOwnCommand(std::move(command));
-    }
-    vtx::Machine machine{
-        screen,  terminal,          mouse, clock, disk, *bus, printers, graphics, process,
-        speaker, vtx::measureHost()};
+    host.process.setTerminalHandover([&] { terminal.release(); }, [&] { terminal.reclaim(); });
+    vtx::Machine machine = host.machine(terminal);
     const int status = vtx::runProgram(machine, line.programSwitches);
     terminal.stop();
+    return status;
+}
+
+int runWindow(const vtx::CommandLine& line, const std::filesystem::path& home,
+              std::span<const std::string_view> args) {
+    if (!vtx::Window::desktopAvailable()) {
+        std::cerr << "vantrix: --window needs a desktop, and neither DISPLAY nor "
+                     "WAYLAND_DISPLAY names one\n";
+        return kUsageStatus;
+    }
+    HostParts host(line.bus, home, args);
+    vtx::Window window(host.screen, host.mouse, host.graphics, host.speaker);
+    std::string error;
+    if (!window.start(error)) {
+        std::cerr << "vantrix: " << error << "\n";
+        return 1;
+    }
+    vtx::Machine machine = host.machine(window);
+    const int status = vtx::runProgram(machine, line.programSwitches);
+    window.stop();
     return status;
 }
 
@@ -137,7 +177,9 @@ int main(int argc, char** argv) {
         std::cerr << "vantrix: the installation directory " << home << " does not exist\n";
         return kUsageStatus;
     }
-    const int status = line->headless ? runHeadless(*line, home) : runTerminal(*line, home, args);
+    const int status = line->headless ? runHeadless(*line, home)
+                       : line->window ? runWindow(*line, home, args)
+                                      : runTerminal(*line, home, args);
     if (!vtx::HoldsTest(home)) {
         std::cerr << "vantrix: " << home.string() << " holds no test; vantrix --init "
                   << home.string() << " makes a new installation there\n";

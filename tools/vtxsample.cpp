@@ -1,10 +1,12 @@
 // Writes the configuration "Data.Dt1" of the sample test that `make run`
-// starts from, and its resultant equations "SetupR.Dt1", through the
-// program's own configuration store and equation translation:
+// starts from, its resultant equations "SetupR.Dt1" and its control
+// equations "SetupEq.Dt1", through the program's own configuration store,
+// control tables and equation translation:
 //   vtxsample FORMS.FR OUTPUT_DIR
 // A DAS-8 card at 768 carrying an EXP-16 of type K thermocouples, a PIO card
-// at 784 with inputs and outputs, a CTM-05 at 800 with two counters, a few
-// resultants, controls allowed, demo mode on. The file is made in a work
+// at 784 with inputs and outputs, a CTM-05 at 800 with two counters, a
+// MetraBus card at 816 with an MAO-8 board of two outputs, a few resultants,
+// controls allowed with an entry of each kind of control, demo mode on. The file is made in a work
 // directory inside OUTPUT_DIR and moved into place only when complete, so a
 // failed run never leaves a half-written sample that a later build would keep.
 #include <cstdio>
@@ -24,8 +26,12 @@
 #include "config/demo_status.h"
 #include "config/general_information.h"
 #include "config/point_records.h"
+#include "control/control_equations.h"
+#include "control/control_store.h"
+#include "control/output_registration.h"
 #include "formats/fields/geninf.h"
 #include "platform/virtual_machine.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -43,42 +49,40 @@ constexpr std::string_view kProgramDir = "C:\\";
 constexpr std::string_view kTestDigit = "1";
 constexpr std::string_view kConfigurationName = "Data.Dt1";
 constexpr std::string_view kResultantFileName = "SetupR.Dt1";
+constexpr std::string_view kControlFileName = "SetupEq.Dt1";
 constexpr std::string_view kWorkDirName = ".vtxsample";
 constexpr int kSampleCard = 1;
 
-// Rows: DAS-8, PIO and CTM-05, one card each. Acquisition every 20 s, the
+// Rows: DAS-8, PIO, CTM-05 and MetraBus, one card each. Acquisition every 20 s, the
 // data files every 60 s, graphs every 2 minutes without printing. Results
 // and the Control Key on. The data directory "C:\DATA" becomes "C:\DATA1\"
 // with the test digit (a name of at most 7 characters with it); screens in
 // the installation itself.
 namespace geninf = vtx::fields::geninf;
 constexpr FieldText kGeneralInformation[] = {
-    {vtx::CardTypeField(1), "Das-8"},
-    {vtx::CardCountField(1), "1"},
-    {vtx::CardBaseField(1, 1), "768"},
-    {vtx::CardTypeField(2), "Pio"},
-    {vtx::CardCountField(2), "1"},
-    {vtx::CardBaseField(2, 1), "784"},
-    {vtx::CardTypeField(3), "Ctm-05"},
-    {vtx::CardCountField(3), "1"},
-    {vtx::CardBaseField(3, 1), "800"},
-    {vtx::CardTypeField(4), "None"},
-    {vtx::CardCountField(4), "0"},
-    {vtx::CardTypeField(5), "None"},
-    {vtx::CardCountField(5), "0"},
-    {geninf::kAcquisitionInterval, "20"},
-    {geninf::kDiskWriteInterval, "60"},
-    {geninf::kGraphPrintInterval, "2"},
-    {geninf::kGraphPrintAction, "N"},
-    {geninf::kResultsKey, "Y"},
-    {geninf::kControlKey, "Y"},
-    {geninf::kDataDir, "C:\\DATA"},
-    {geninf::kScreenDir, "C:"},
-    {geninf::kGraphicsDir, "C:\\GRAPHS"},
-    {geninf::kStatusText, "Sample test: demo cards"},
+    {vtx::CardTypeField(1), "Das-8"},     {vtx::CardCountField(1), "1"},
+    {vtx::CardBaseField(1, 1), "768"},    {vtx::CardTypeField(2), "Pio"},
+    {vtx::CardCountField(2), "1"},        {vtx::CardBaseField(2, 1), "784"},
+    {vtx::CardTypeField(3), "Ctm-05"},    {vtx::CardCountField(3), "1"},
+    {vtx::CardBaseField(3, 1), "800"},    {vtx::CardTypeField(4), "MetraBus"},
+    {vtx::CardCountField(4), "1"},        {vtx::CardBaseField(4, 1), "816"},
+    {vtx::CardTypeField(5), "None"},      {vtx::CardCountField(5), "0"},
+    {geninf::kAcquisitionInterval, "20"}, {geninf::kDiskWriteInterval, "60"},
+    {geninf::kGraphPrintInterval, "2"},   {geninf::kGraphPrintAction, "N"},
+    {geninf::kResultsKey, "Y"},           {geninf::kControlKey, "Y"},
+    {geninf::kDataDir, "C:\\DATA"},       {geninf::kScreenDir, "C:"},
+    {geninf::kGraphicsDir, "C:\\GRAPHS"}, {geninf::kStatusText, "Sample test: demo cards"},
 };
 
 constexpr FieldText kExp16Count[] = {{1, "1"}};
+
+// No MTHERM-20 board, one MAO-8 board.
+constexpr FieldText kMetraBusCounts[] = {{1, "0"}, {2, "1"}};
+
+// Outputs 1 and 2 at bus address 0 of MetraBus card 1: a 4-20 mA heater
+// demand and a 0-10 V damper.
+constexpr FieldText kMao8Card[] = {{1, "1"},      {2, "2"}, {3, "0"},      {4, "Mdb-64"}, {5, "1"},
+                                   {6, "HTR_MA"}, {7, "I"}, {8, "DAMPER"}, {9, "V"}};
 
 // Analog channels 1..8, direct logic, digital lines and counters on.
 constexpr FieldText kDas8Card[] = {{1, "1"}, {2, "8"}, {11, "D"}, {19, "Y"}, {22, "Y"}};
@@ -190,10 +194,9 @@ struct CardSection {
 };
 
 constexpr CardSection kCards[] = {
-    {card_type::kDas8, "DasIn", kDas8Card},
-    {card_type::kExp16, "ExpIn", kExp16Card},
-    {card_type::kPio, "PioIn", kPioCard},
-    {card_type::kCtm05, "CtmIn", kCtm05Card},
+    {card_type::kDas8, "DasIn", kDas8Card},  {card_type::kExp16, "ExpIn", kExp16Card},
+    {card_type::kPio, "PioIn", kPioCard},    {card_type::kCtm05, "CtmIn", kCtm05Card},
+    {card_type::kMao8, "Mao8In", kMao8Card},
 };
 
 class SampleWriter {
@@ -211,7 +214,8 @@ class SampleWriter {
             return fail("cannot create the configuration from Forms.Fr");
         }
         bool written = writeSection("GenInf", 1, kGeneralInformation) &&
-                       writeSection("EpTotal", 1, kExp16Count);
+                       writeSection("EpTotal", 1, kExp16Count) &&
+                       writeSection("MBusTot", 1, kMetraBusCounts);
         for (const CardSection& card : kCards) {
             written = written && writeCard(card);
         }
@@ -219,7 +223,7 @@ class SampleWriter {
         for (const CardSection& card : kCards) {
             written = written && writePointRecords(card.cardType);
         }
-        return written && writeDemoMode() && writeResultantFile();
+        return written && writeDemoMode() && writeResultantFile() && writeControls();
     }
 
   private:
@@ -321,8 +325,68 @@ class SampleWriter {
         return kUnusedSlot;
     }
 
-    // Every slot of the card gets a sound record, named or not.
+    // The outputs of the cards are the entries of the Control Operation
+    // Table, as a whole-test load registers them; three get settings: the
+    // HEATER relay (reverse acting, on at 0) on/off on TEMP_IN, the LAMP on
+    // an equation schedule, the heater demand HTR_MA by PID on OVEN_1.
+    bool writeControls() {
+        vtx::LoadControlTables(system_);
+        vtx::RegisterEveryCardOutput(system_);
+        vtx::ControlTables& tables = system_.control;
+        vtx::ControlEntry* heater = entryNamed("HEATER");
+        vtx::ControlEntry* lamp = entryNamed("LAMP");
+        vtx::ControlEntry* demand = entryNamed("HTR_MA");
+        if (heater == nullptr || lamp == nullptr || demand == nullptr || tables.Count != 10) {
+            return fail("the outputs did not become control entries");
+        }
+        heater->ControlType = "O";
+        vtx::OnOffSettings& onOff = heater->OnOff;
+        onOff.ActionKey = "R";
+        onOff.WindowMode = 1;
+        onOff.Equations.at(1) = "TEMP_IN";
+        onOff.RfKey = "F";
+        onOff.OnValue.at(1) = 18.0F;
+        onOff.OffValue.at(1) = 22.0F;
+        lamp->ControlType = "E";
+        vtx::EquationSettings& schedule = lamp->Equation;
+        schedule.Blocks.at(1).StartTime = 7 * 3600;
+        schedule.Blocks.at(1).Equation = "LVL_HI";
+        schedule.Blocks.at(2).StartTime = 19 * 3600;
+        schedule.Blocks.at(2).Equation = "0";
+        demand->ControlType = "P";
+        vtx::ProportionalSettings& pid = demand->Proportional;
+        pid.Bias = 50;
+        pid.MeasuredEquation = "OVEN_1";
+        pid.Setpoint = 250.0F;
+        pid.Interval = 20;
+        pid.Gain = 0.5F;
+        pid.IntegralGain = 0.01F;
+        pid.AlarmKey = "RB";
+        pid.High = 400.0F;
+        pid.Low = 0.0F;
+        vtx::TranslateControlEquations(system_);
+        return (vtx::SaveControlTables(system_) &&
+                system_.files.FileExists(std::string(kProgramDir) +
+                                         std::string(kControlFileName))) ||
+               fail("cannot write the control set-up");
+    }
+
+    vtx::ControlEntry* entryNamed(std::string_view name) {
+        for (int k = 1; k <= vtx::control::kEntries; ++k) {
+            vtx::ControlEntry& entry = system_.control.at(k);
+            if (vtx::TrimBoth(entry.Name) == name) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    // Every slot of the card gets a sound record, named or not; the MAO-8
+    // outputs have none.
     bool writePointRecords(int cardType) {
+        if (vtx::PointRecordIndex(cardType, kSampleCard, 1) == 0) {
+            return true;
+        }
         for (int slot = 1; slot <= vtx::SlotsPerCard(cardType); ++slot) {
             const Point& point = pointAt(cardType, slot);
             vtx::FieldTexts texts{"",
@@ -377,7 +441,7 @@ int run(const fs::path& formsFile, const fs::path& outputDir) {
         return 1;
     }
     bool done = writeSample(workDir);
-    for (const std::string_view name : {kResultantFileName, kConfigurationName}) {
+    for (const std::string_view name : {kResultantFileName, kControlFileName, kConfigurationName}) {
         if (!done) {
             break;
         }

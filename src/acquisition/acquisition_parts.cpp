@@ -1,5 +1,6 @@
 #include "acquisition/acquisition_parts.h"
 
+#include "sim/output_log.h"
 #include "sim/sim_cards.h"
 
 namespace vtx {

@@ -11,6 +11,7 @@
 namespace vtx {
 
 struct SimCards;
+class SimOutputLog;
 
 // The card and point tables of the loaded test, whether monitoring and
 // controls run, and the schedule of the cycles.
@@ -23,6 +24,13 @@ struct AcquisitionParts : StorageParts {
     RunState run;
     // The background tick's schedule and switches.
     TickState tick;
+    // What the simulated cards' outputs were given, for as long as the
+    // program runs (the cards are installed again after every General
+    // Information load; the log stays): the one whoever runs the program
+    // hands it (a headless script reads it), or else one of its own, made
+    // with the first cards. Before the cards, as they write into it.
+    SimOutputLog* simulatedOutputs = nullptr;
+    std::unique_ptr<SimOutputLog> ownSimulatedOutputs;
     // The simulated cards on the simulated bus, while the program runs on it.
     std::unique_ptr<SimCards> simulatedCards;
 };

@@ -77,6 +77,9 @@ struct Mao8Card {
     static constexpr int kSlots = Mao8Settings::kOutputs;
     Mao8Settings settings;
     Numbered<float, kSlots> outputs;
+    // The end of its range an output goes to when it is made safe: the high
+    // end for a reverse-acting control entry, the low end otherwise.
+    Numbered<bool, kSlots> offAtHigh;
 };
 
 // Cards 1..count of one type. A type without cards has no rows at all.

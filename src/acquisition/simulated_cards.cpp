@@ -13,6 +13,7 @@
 #include "acquisition/drivers/thermocouple.h"
 #include "config/config_store.h"
 #include "formats/field_codec.h"
+#include "sim/output_log.h"
 #include "sim/sim_cards.h"
 #include "support/services.h"
 
@@ -155,8 +156,12 @@ void InstallSimulatedCards(AcquisitionParts& system) {
         return;
     }
     giveThermocoupleModels(*config);
-    system.simulatedCards =
-        std::make_unique<SimCards>(InstallSimCards(*bus, system.machine.clock, *config));
+    if (system.simulatedOutputs == nullptr) {
+        system.ownSimulatedOutputs = std::make_unique<SimOutputLog>(system.machine.clock);
+        system.simulatedOutputs = system.ownSimulatedOutputs.get();
+    }
+    system.simulatedCards = std::make_unique<SimCards>(
+        InstallSimCards(*bus, system.machine.clock, *config, system.simulatedOutputs));
 }
 
 }  // namespace vtx

@@ -11,6 +11,7 @@ enum class SuspendState {
     Normal,
     Suspended,  // until the resume time
     Requested,  // by a chosen menu command or a form's accept or leave
+    Held,       // by a command that must meet no cycle (a transfer), until it ends
 };
 
 // The schedule and switches the background tick keeps between calls. Times

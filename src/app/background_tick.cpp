@@ -8,11 +8,13 @@
 #include "acquisition/card_tables.h"
 #include "acquisition/driver_services.h"
 #include "acquisition/drivers/pio.h"
+#include "acquisition/output_writes.h"
 #include "acquisition/run_switch.h"
 #include "app/end_program.h"
 #include "app/monitor_cycle.h"
 #include "app/monitor_switch.h"
 #include "app/system.h"
+#include "control/output_pass.h"
 #include "support/dates.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
@@ -24,11 +26,6 @@ namespace vtx {
 namespace {
 
 constexpr std::int32_t kSecondsPerDay = 86400;
-
-// The value-set title of the Control Operation Table form, centred on
-// column 44 of the status line's band, black on cyan.
-constexpr int kValueSetTitleCentre = 44;
-constexpr std::uint8_t kValueSetTitleAttribute = 0x30;
 
 std::int32_t timeOfDay(const System& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
@@ -83,8 +80,10 @@ void updateSuspension(System& system, std::int32_t now) {
     }
 }
 
-// The control engine joins between the set-up and the read of the PIO
-// cards, so that it works on the bits of the previous cycle.
+// The control step joins between the set-up and the read of the PIO cards,
+// so that it works on the bits of the previous cycle. A set-up drives every
+// line to 0: the controlled outputs get their off-levels at once, before
+// any decision.
 void runControlAndPioStep(System& system) {
     if (!CyclesWanted(system)) {
         return;
@@ -93,8 +92,10 @@ void runControlAndPioStep(System& system) {
     TickState& tick = system.tick;
     if (pio.count() > 0 && tick.PioSetupRequest) {
         SetUpPioPorts(system.machine.bus, system.settings.DemoMode, pio);
+        PutPioOutputsOff(system);
         tick.PioSetupRequest = false;
     }
+    ControlStep(system);
     if (pio.count() > 0) {
         ReadPioCards(system.machine.bus, system.settings.DemoMode, pio, SystemPioServices(system));
     }
@@ -112,7 +113,7 @@ void runScheduledCycle(System& system, std::int32_t now, std::string& key) {
     }
     tick.InCycle = true;
     runControlAndPioStep(system);
-    if (tick.Suspension != SuspendState::Suspended) {
+    if (tick.Suspension != SuspendState::Suspended && tick.Suspension != SuspendState::Held) {
         RunAcquisitionCycle(system, tick.NextWriteTime);
     }
     tick.InCycle = false;
@@ -130,10 +131,7 @@ void toggleValueSet(System& system) {
         return;
     }
     tick.ShowControlPointValues = !tick.ShowControlPointValues;
-    const std::string_view title = tick.ShowControlPointValues
-                                       ? "CTRL PT VALUES <F10=Output Values>"
-                                       : "OUTPUT VALUES <F10=Ctrl Pt Values>";
-    ShowStatusBand(system.machine.screen, title, kValueSetTitleCentre, kValueSetTitleAttribute);
+    ShowValueSetTitle(system.machine.screen, tick.ShowControlPointValues);
 }
 
 std::string screenMessage(int number) {

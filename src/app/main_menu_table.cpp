@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "app/utility_commands.h"
+
 namespace vtx {
 
 namespace {
@@ -54,11 +56,11 @@ constexpr auto kRows = std::to_array<MainMenuRow>({
     {main_menu::kUtility, 2, "OS Shell",
      "Shell to DOS.  Type EXIT at the DOS prompt to return to the system."
      "Monitoring and Controls will be turned OFF.",
-     nullptr},
+     OsShellItem},
     {main_menu::kUtility, 3, "Set Clock...", "Change the current date and/or time of the program.",
-     nullptr},
+     SetClockItem},
     {main_menu::kUtility, 4, "Data Transfer...", "Transfer records to or from VANTRIX data files. ",
-     nullptr},
+     DataTransferItem},
 });
 
 }  // namespace

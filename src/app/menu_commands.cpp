@@ -9,11 +9,13 @@
 #include "app/monitor_switch.h"
 #include "app/screen_creation.h"
 #include "app/system.h"
+#include "app/test_list.h"
 #include "app/test_loader.h"
 #include "display/display_menu.h"
 #include "display/point_name_check.h"
 #include "display/points_screen.h"
 #include "forms/card_setup.h"
+#include "forms/control_forms.h"
 #include "forms/form_run.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
@@ -101,7 +103,7 @@ void setupInput(System& system, int item) {
     }
 }
 
-void setupTestName(System& system) {
+void setupTestName(System& system, int item) {
     if (system.run.anyRunning()) {
         if (!ShowMessage(system, acquire(27) + "Do you want to continue to change the Test Name?",
                          message_kind::kQuestion)
@@ -110,6 +112,8 @@ void setupTestName(System& system) {
         }
         SwitchMonitorControl(system, Switch::Off, Switch::Off);
     }
+    system.machine.screen.setCursor(2 + item, system.menuEngine.boxLeft + 4);
+    RunTestList(system);
 }
 
 // Graphs need an EGA or VGA screen and colour.
@@ -206,8 +210,8 @@ void SetupDemo(System& system, MenuChoice&) {
                            SetupCompletion{SetupItem::Demo, !system.settings.DemoMode, 0, 0});
 }
 
-void SetupTestName(System& system, MenuChoice&) {
-    setupTestName(system);
+void SetupTestName(System& system, MenuChoice& choice) {
+    setupTestName(system, choice.item);
 }
 
 void DisplayRealTime(System& system, MenuChoice& choice) {
@@ -219,14 +223,17 @@ void DisplayStorage(System& system, MenuChoice& choice) {
 }
 
 void DisplayPoints(System& system, MenuChoice&) {
-    RunPointsDisplay(system);
+    RunPointsDisplay(system, system);
     DrawStatusLine(system);
 }
 
 void ControlModify(System& system, MenuChoice&) {
     if (system.settings.ControlKey != "Y") {
         ShowMessage(system, acquire(24), message_kind::kNotice);
+        return;
     }
+    RunControlTable(system);
+    DrawStatusLine(system);
 }
 
 void EndProgramItem(System& system, MenuChoice& choice) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "acquisition/output_writes.h"
 #include "acquisition/run_switch.h"
 #include "app/background_tick.h"
 #include "app/system.h"
+#include "control/output_channels.h"
 #include "support/dates.h"
 #include "support/status_line.h"
 
@@ -33,7 +35,10 @@ void startMonitoring(System& system) {
     runCycleNow(system);
 }
 
+// No output level from before the switch comes back without a decision.
 void startControls(System& system) {
+    UpdateOutputLevels(system);
+    SetOutputImagesOff(system);
     system.run.control = ControlState::On;
     ShowControlField(system.machine.screen, RunMark::On);
     if (!system.run.monitoring()) {

@@ -14,8 +14,9 @@ constexpr int kMachineCannotRun = 1;
 
 }  // namespace
 
-int runProgram(Machine& machine, const std::string& commandLine) {
+int runProgram(Machine& machine, const std::string& commandLine, SimOutputLog* simulatedOutputs) {
     System system(machine, commandLine);
+    system.simulatedOutputs = simulatedOutputs;
     try {
         if (!StartUp(system)) {
             return kMachineCannotRun;

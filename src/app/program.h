@@ -6,9 +6,13 @@
 
 namespace vtx {
 
+class SimOutputLog;
+
 // Runs the whole program on a machine, from start-up to the orderly end, with
 // the program's own command line (switches such as "/HO"). Returns the exit
-// status.
-int runProgram(Machine& machine, const std::string& commandLine);
+// status. The simulated cards record their outputs in `simulatedOutputs`
+// when one is given.
+int runProgram(Machine& machine, const std::string& commandLine,
+               SimOutputLog* simulatedOutputs = nullptr);
 
 }  // namespace vtx

@@ -13,7 +13,10 @@
 #include "app/title.h"
 #include "calc/resultants.h"
 #include "config/general_information.h"
+#include "control/control_store.h"
+#include "control/output_channels.h"
 #include "formats/screen_library.h"
+#include "printing/printer_setup.h"
 #include "storage/month_dir.h"
 #include "support/input_services.h"
 #include "support/messages/message_table.h"
@@ -142,7 +145,10 @@ bool StartUp(System& system) {
     CheckEquationFiles(system, global.ProgramDir);
     InstallSimulatedCards(system);
     LoadAllCards(system);
+    LoadControlTables(system);
+    UpdateOutputLevels(system);
     NameMonthDir(system);
+    system.printer = LoadPrinterSetup(system);
     return true;
 }
 

@@ -26,7 +26,8 @@ void TickHook::Idle(TickMode mode, std::string& key) {
 System::System(Machine& machine_, std::string_view commandLine)
     : Services(machine_, commandLine),
       FormsParts(machine_, commandLine),
-      GraphParts(machine_, commandLine) {
+      GraphParts(machine_, commandLine),
+      PrinterParts(machine_, commandLine) {
     reporter = &reporter_;
     idle = &tickHook_;
 }

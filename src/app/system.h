@@ -5,6 +5,7 @@
 #include "forms/forms_parts.h"
 #include "graphs/graph_parts.h"
 #include "platform/machine.h"
+#include "printing/printer_parts.h"
 #include "support/reporter.h"
 #include "ui/wait.h"
 
@@ -38,7 +39,7 @@ class TickHook : public IdleHook {
 // Everything a running program holds, composed once from the parts of the
 // layers. Created at start-up, destroyed at the orderly end; a test builds as
 // many as it likes on virtual machines.
-class System : public FormsParts, public GraphParts {
+class System : public FormsParts, public GraphParts, public PrinterParts {
   public:
     System(Machine& machine, std::string_view commandLine);
     System(const System&) = delete;

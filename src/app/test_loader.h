@@ -1,8 +1,14 @@
 #pragma once
 
+#include "support/screen_services.h"
+
 namespace vtx {
 
 class System;
+
+// The "Wait" box over the middle of the screen, shown while a whole test
+// loads or a test's files are copied and deleted; the caller restores it.
+[[nodiscard]] SavedRect ShowWaitBox(System& system);
 
 // The resultant table, then every installed card of every type in type
 // order (the tables already sized for the counts).

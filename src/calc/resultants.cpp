@@ -10,6 +10,7 @@
 #include "acquisition/card_tables.h"
 #include "acquisition/run_switch.h"
 #include "calc/calc_parts.h"
+#include "calc/equation_file.h"
 #include "calc/message_interval.h"
 #include "calc/translate.h"
 #include "config/config_store.h"
@@ -94,48 +95,14 @@ void ensureToday(CalcParts& system) {
     }
 }
 
-// The lines of a file, each as its reader trims it: the enclosing quotes
-// blanked, then blanks and NULs removed from both ends. nullopt when the
-// file cannot be opened.
-std::optional<std::vector<std::string>> readEquationLines(CalcParts& system, std::string_view path,
-                                                          int count) {
-    if (!system.files.FileExists(path)) {
-        return std::nullopt;
-    }
-    const int handle = system.files.OpenFile(path);
-    if (handle < 0) {
-        return std::nullopt;
-    }
-    std::vector<std::string> lines;
-    std::string line;
-    while (static_cast<int>(lines.size()) < count && system.files.ReadLine(handle, line)) {
-        if (!line.empty()) {
-            line.front() = ' ';
-            line.back() = ' ';
-        }
-        lines.push_back(TrimBoth(line));
-    }
-    system.files.CloseFile(handle);
-    return lines;
-}
-
 }  // namespace
 
 bool WriteResultantFile(CalcParts& system) {
-    std::string text;
+    std::vector<std::string> equations;
     for (int k = 1; k <= ResultantTables::kCount; ++k) {
-        text += "\"" + resultant(system, k).Internal + "\"\r\n";
+        equations.push_back(resultant(system, k).Internal);
     }
-    const std::string path = ResultantFilePath(system);
-    if (!system.files.CreateEmptyFile(path)) {
-        return false;
-    }
-    const int handle = system.files.OpenFile(path);
-    if (handle < 0) {
-        return false;
-    }
-    const bool written = system.files.WriteText(handle, text);
-    return system.files.CloseFile(handle) && written;
+    return WriteEquationLines(system, ResultantFilePath(system), equations);
 }
 
 namespace {
@@ -175,7 +142,7 @@ bool namesMissingCard(const CalcParts& system, std::string_view line) {
 }
 
 bool fileNamesMissingCard(CalcParts& system, std::string_view path, int count) {
-    const std::optional<std::vector<std::string>> lines = readEquationLines(system, path, count);
+    const std::optional<std::vector<std::string>> lines = ReadEquationLines(system, path, count);
     if (!lines) {
         return false;
     }
@@ -467,7 +434,7 @@ void LoadResultantTable(CalcParts& system) {
     }
     const std::string path = ResultantFilePath(system);
     const std::optional<std::vector<std::string>> lines =
-        readEquationLines(system, path, ResultantTables::kCount);
+        ReadEquationLines(system, path, ResultantTables::kCount);
     if (!lines) {
         ShowMessage(system, missingFileMessage(path), message_kind::kNotice);
         tables.Switch = "N";

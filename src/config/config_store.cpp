@@ -340,6 +340,10 @@ void ClearSection(ConfigParts& system, std::string_view name) {
     zeroCounts(system, name);
 }
 
+std::optional<std::string> BlankConfiguration(Services& system) {
+    return blankConfiguration(system);
+}
+
 bool CreateConfiguration(Services& system, std::string_view path) {
     const std::optional<std::string> image = blankConfiguration(system);
     if (!image || !system.files.CreateEmptyFile(path)) {

@@ -53,6 +53,10 @@ bool WriteSection(Services& system, std::string_view name, int instance, FieldTe
 // file + "." (kind 198) and the orderly end.
 void ClearSection(ConfigParts& system, std::string_view name);
 
+// What a brand-new configuration file holds (see CreateConfiguration);
+// nullopt when "Forms.Fr" cannot be read.
+std::optional<std::string> BlankConfiguration(Services& system);
+
 // A brand-new configuration file of every section blank: each record of a
 // section with a form holds its blank values, everything else blanks. False
 // when "Forms.Fr" cannot be read or the file cannot be written.

@@ -1,15 +1,10 @@
 #include "config/point_records.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <span>
 #include <string>
 
-#include "config/config_store.h"
-#include "formats/section_table.h"
-#include "support/services.h"
-#include "support/strings.h"
+#include "config/section_records.h"
 
 namespace vtx {
 
@@ -47,64 +42,6 @@ bool isCardType(int cardType) {
     return cardType >= card_type::kDas8 && cardType <= card_type::kResultants;
 }
 
-struct RecordPlace {
-    std::int64_t offset = 0;
-    FormDefinition form;
-};
-
-// Where record `record` lies in the configuration file, when the section's
-// blocks hold it whole.
-std::optional<RecordPlace> placeOf(Services& system, int record) {
-    if (record < 1 || record > kPointRecords) {
-        return std::nullopt;
-    }
-    std::optional<FormDefinition> form = ReadFormDefinition(system, kPointRecordSection);
-    const std::optional<BlockRange> range =
-        SectionTable(kPointRecordSection, SectionLayout::Configuration, 1);
-    if (!form || !range) {
-        return std::nullopt;
-    }
-    const std::int64_t length = form->recordLength();
-    if (length <= 0 || record * length > static_cast<std::int64_t>(range->blocks()) * kBlockBytes) {
-        return std::nullopt;
-    }
-    return RecordPlace{range->offset() + (record - 1) * length, std::move(*form)};
-}
-
-// The stored bytes over the blank record, so that a file cut short reads as
-// blank fields.
-std::optional<std::string> readRecord(Services& system, const RecordPlace& place) {
-    FileServices& files = system.files;
-    const int handle = files.OpenFile(ConfigurationPath(system.global));
-    if (handle < 0) {
-        return std::nullopt;
-    }
-    std::string record = BlankRecord(place.form);
-    std::string stored(record.size(), ' ');
-    std::int64_t read = 0;
-    if (files.SeekFile(handle, place.offset)) {
-        read = files.ReadBlock(handle,
-                               {reinterpret_cast<std::uint8_t*>(stored.data()), stored.size()});
-    }
-    files.CloseFile(handle);
-    if (read > 0) {
-        record.replace(0, static_cast<std::size_t>(read), stored, 0,
-                       static_cast<std::size_t>(read));
-    }
-    return record;
-}
-
-bool writeRecord(Services& system, const RecordPlace& place, const std::string& record) {
-    FileServices& files = system.files;
-    const int handle = files.OpenFile(ConfigurationPath(system.global));
-    if (handle < 0) {
-        return false;
-    }
-    const bool written = files.FileLength(handle) >= place.offset &&
-                         files.SeekFile(handle, place.offset) && files.WriteText(handle, record);
-    return files.CloseFile(handle) && written;
-}
-
 }  // namespace
 
 int SlotsPerCard(int cardType) {
@@ -137,41 +74,15 @@ int PointNameField(int cardType, int slot) {
 }
 
 std::optional<FormDefinition> LoadPointRecord(Services& system, int record, FieldTexts& texts) {
-    std::optional<RecordPlace> place = placeOf(system, record);
-    if (!place) {
+    if (record < 1 || record > kPointRecords) {
         return std::nullopt;
     }
-    std::optional<std::string> bytes = readRecord(system, *place);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    texts.assign(static_cast<std::size_t>(place->form.count() + 1), std::string());
-    texts[0] = std::move(*bytes);
-    UnpackRecord(texts[0], place->form, texts, 1, 0, system.machine.clock.now().year / 100);
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        texts[i] = TrimBoth(texts[i]);
-    }
-    return std::move(place->form);
+    return LoadSectionRecord(system, kPointRecordSection, record, texts);
 }
 
 bool WritePointRecord(Services& system, int record, FieldTexts& texts) {
-    const std::optional<RecordPlace> place = placeOf(system, record);
-    if (!place) {
-        return false;
-    }
-    const FormDefinition& form = place->form;
-    FieldTexts stored = texts;
-    stored.resize(static_cast<std::size_t>(form.count() + 1));
-    std::string bytes = stored[0].size() == static_cast<std::size_t>(form.recordLength())
-                            ? stored[0]
-                            : BlankRecord(form);
-    bool allStored = true;
-    for (int i = 1; i <= form.count(); ++i) {
-        allStored = !StoreField(i, stored, form, bytes) && allStored;
-    }
-    texts.resize(std::max(texts.size(), std::size_t{1}));
-    texts[0] = bytes;
-    return writeRecord(system, *place, bytes) && allStored;
+    return record >= 1 && record <= kPointRecords &&
+           WriteSectionRecord(system, kPointRecordSection, record, texts);
 }
 
 }  // namespace vtx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <set>
 
 #include "acquisition/card_tables.h"
@@ -82,43 +83,44 @@ std::string indexFileOf(const FormsParts& system, const ListSet& set,
 
 std::vector<std::string> datesOf(FileServices& files, int handle) {
     std::vector<std::string> dates;
-    std::set<std::string> seen;
-    IndexEntry entry;
-    const std::int32_t count = IndexEntryCount(files, handle);
-    for (std::int32_t number = 1; number <= count; ++number) {
-        if (ReadIndexEntry(files, handle, number, entry) && seen.insert(entry.Date).second) {
-            dates.push_back(entry.Date);
+    std::set<std::string, std::less<>> seen;
+    ScanIndexEntries(files, handle, 1, [&](std::int32_t, std::string_view entry) {
+        const std::string_view date = EntryDate(entry);
+        if ((dates.empty() || dates.back() != date) && seen.emplace(date).second) {
+            dates.emplace_back(date);
         }
-    }
+        return true;
+    });
     return dates;
 }
 
 std::vector<std::string> timesOf(FileServices& files, int handle, std::int32_t first,
                                  const std::string& date) {
     std::vector<std::string> times;
-    IndexEntry entry;
-    const std::int32_t count = IndexEntryCount(files, handle);
-    for (std::int32_t number = first; number <= count; ++number) {
-        if (ReadIndexEntry(files, handle, number, entry) && entry.Date == date) {
-            times.push_back(entry.Time);
+    ScanIndexEntries(files, handle, first, [&](std::int32_t, std::string_view entry) {
+        if (EntryDate(entry) == date) {
+            times.emplace_back(EntryTime(entry));
         }
-    }
+        return true;
+    });
     return times;
 }
 
 // The list the field asks for from the open index; reports a date it does
 // not hold.
 std::vector<std::string> listFromIndex(FormsParts& system, const ListSet& set, int field,
-                                       const std::vector<std::string>& texts, int handle) {
+                                       const std::vector<std::string>& texts,
+                                       const std::string& name, int handle) {
     FileServices& files = system.files;
     if (field == set.dateFields[0] || field == set.dateFields[1]) {
         return datesOf(files, handle);
     }
     const int dateField = field == set.timeFields[0] ? set.dateFields[0] : set.dateFields[1];
     const std::string date = PadRight(FieldText(texts, dateField), 8);
-    const std::int32_t first = FindIndexEntry(files, handle, date, "");
-    if (first == 0) {
-        ShowMessage(system, display(16), message_kind::kNotice);
+    const std::int32_t first = FindIndexEntry(system, name, date, "");
+    if (first <= 0) {
+        ShowMessage(system, first < 0 ? std::string(kCorruptIndex) : display(16),
+                    message_kind::kNotice);
         return {};
     }
     return timesOf(files, handle, first, date);
@@ -188,7 +190,7 @@ std::vector<std::string> DateTimeList(FormsParts& system, std::string_view listS
         ShowMessage(system, kCorruptIndex, message_kind::kNotice);
         return {};
     }
-    std::vector<std::string> list = listFromIndex(system, *set, field, texts, handle);
+    std::vector<std::string> list = listFromIndex(system, *set, field, texts, name, handle);
     files.CloseFile(handle);
     return list.empty() ? list : heldList(system, std::move(list));
 }

@@ -12,36 +12,36 @@ namespace {
 
 struct KeyWord {
     int scanCode;
-    std::string_view word;
+    WindowMove word;
 };
 
 constexpr auto kTableWords = std::to_array<KeyWord>({
-    {key::scan::kUp, "Down"},
-    {key::scan::kDown, "Up"},
-    {key::scan::kPgUp, "PgDn"},
-    {key::scan::kPgDn, "PgUp"},
-    {key::scan::kRight, "Right"},
-    {key::scan::kLeft, "Left"},
+    {key::scan::kUp, WindowMove::Down},
+    {key::scan::kDown, WindowMove::Up},
+    {key::scan::kPgUp, WindowMove::PgDn},
+    {key::scan::kPgDn, WindowMove::PgUp},
+    {key::scan::kRight, WindowMove::Right},
+    {key::scan::kLeft, WindowMove::Left},
 });
 
 constexpr auto kGraphWords = std::to_array<KeyWord>({
-    {key::scan::kUp, "Right"},
-    {key::scan::kDown, "Left"},
-    {key::scan::kRight, "Up"},
-    {key::scan::kLeft, "Down"},
-    {key::scan::kPgUp, "ChDn"},
-    {key::scan::kPgDn, "ChUp"},
-    {key::scan::kCtrlRight, "PgDn"},
-    {key::scan::kCtrlLeft, "PgUp"},
+    {key::scan::kUp, WindowMove::Right},
+    {key::scan::kDown, WindowMove::Left},
+    {key::scan::kRight, WindowMove::Up},
+    {key::scan::kLeft, WindowMove::Down},
+    {key::scan::kPgUp, WindowMove::ChDn},
+    {key::scan::kPgDn, WindowMove::ChUp},
+    {key::scan::kCtrlRight, WindowMove::PgDn},
+    {key::scan::kCtrlLeft, WindowMove::PgUp},
 });
 
 template <std::size_t N>
-std::string_view wordOf(const std::array<KeyWord, N>& words, std::string_view key) {
+std::optional<WindowMove> wordOf(const std::array<KeyWord, N>& words, std::string_view key) {
     const int code = key::scanCode(key);
     const auto* row = std::find_if(words.begin(), words.end(), [&](const KeyWord& w) {
         return code != 0 && w.scanCode == code;
     });
-    return row == words.end() ? std::string_view{} : row->word;
+    return row == words.end() ? std::nullopt : std::optional<WindowMove>(row->word);
 }
 
 }  // namespace
@@ -54,11 +54,11 @@ std::string WaitDisplayKey(UiParts& system, TickMode mode) {
     return key;
 }
 
-std::string_view TableKeyWord(std::string_view key) {
+std::optional<WindowMove> TableKeyWord(std::string_view key) {
     return wordOf(kTableWords, key);
 }
 
-std::string_view GraphKeyWord(std::string_view key) {
+std::optional<WindowMove> GraphKeyWord(std::string_view key) {
     return wordOf(kGraphWords, key);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "storage/record_window.h"
 #include "ui/wait.h"
 
 namespace vtx {
@@ -15,9 +17,9 @@ struct UiParts;
 std::string WaitDisplayKey(UiParts& system, TickMode mode = TickMode::On);
 
 // The key words that move a record window: tables move towards later
-// records with Up and PgUp, graphs by channel with PgUp and PgDn. Empty for
+// records with Up and PgUp, graphs by channel with PgUp and PgDn. None for
 // a key that moves nothing.
-std::string_view TableKeyWord(std::string_view key);
-std::string_view GraphKeyWord(std::string_view key);
+std::optional<WindowMove> TableKeyWord(std::string_view key);
+std::optional<WindowMove> GraphKeyWord(std::string_view key);
 
 }  // namespace vtx

@@ -12,6 +12,7 @@
 #include "display/display_settings.h"
 #include "display/live_screen.h"
 #include "display/live_table.h"
+#include "display/stored_table.h"
 #include "formats/screen_library.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
@@ -170,13 +171,12 @@ void RunStorageTable(FormsParts& system) {
         if (!settingsAccepted(system, settings, kTableSettings, kTableChannels)) {
             continue;
         }
+        const WindowSettings window = StoredTableSettings(settings.accepted);
         if (!isPresentValues(settings.accepted)) {
-            return;
+            RunStoredTable(system, window);
+            continue;
         }
-        // The resultants have one index, number 1.
-        const int cardType = CardTypeOfChoice(FieldText(settings.accepted, 1));
-        const int card = cardType == card_type::kResultants ? 1 : fieldNumber(settings.accepted, 2);
-        RunLiveTable(system, {cardType, card, LiveSource::NewestRecord});
+        RunLiveTable(system, {window.cardType, window.card, LiveSource::NewestRecord});
     }
 }
 

@@ -14,6 +14,8 @@
 #include "display/point_listing.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
+#include "printing/point_printout.h"
+#include "printing/printer_parts.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
@@ -176,6 +178,33 @@ void showDetailed(FormsParts& system, const PointListingSource& source,
     });
 }
 
+// The listing as the printer takes it: the summary's cards, or the detailed
+// rows in the order chosen.
+PointPrintout printoutOf(FormsParts& system, const PointListingSource& source,
+                         const PointListingSettings& settings, bool detailed) {
+    PointPrintout printout;
+    printout.detailed = detailed;
+    const DisplayCardType* type = FindDisplayCardType(settings.cardType);
+    printout.cardName = type == nullptr ? "All" : std::string(type->titleName);
+    printout.statusTitle = system.settings.StatusText;
+    if (!detailed) {
+        for (const ListedBlock& block : blocksOf(source, settings.cardType)) {
+            printout.cards.push_back({block.cardType, block.card, blockNames(source, block)});
+        }
+        return printout;
+    }
+    DetailedPointListing listing;
+    if (listing.Start(system.global, source, settings)) {
+        for (const PointListingRow& row : listing.Rows()) {
+            PrintedPointRow& printed = printout.rows.emplace_back();
+            for (int column = 1; column <= PointListingRow::kColumns; ++column) {
+                printed.at(static_cast<std::size_t>(column - 1)) = row.at(column);
+            }
+        }
+    }
+    return printout;
+}
+
 bool startsWith(const std::string& text, std::string_view letters) {
     return UCase(text).starts_with(letters);
 }
@@ -219,7 +248,7 @@ PointListingSource PointListingSourceOf(const CalcParts& system) {
     return source;
 }
 
-void RunPointsDisplay(FormsParts& system) {
+void RunPointsDisplay(FormsParts& system, PrinterParts& printer) {
     const std::vector<std::string> list = CardTypeList(system.settings, CardListUse::PointListing);
     if (list.empty()) {
         ShowMessage(system, MessageText(MessageModule::Screen2, 21), message_kind::kNotice);
@@ -232,13 +261,19 @@ void RunPointsDisplay(FormsParts& system) {
             return;
         }
         const PointListingSettings settings = settingsOf(choice.accepted);
-        if (settings.cardType == 0 || settings.output != "Screen") {
+        if (settings.cardType == 0) {
             return;
+        }
+        const bool detailed = startsWith(FieldText(choice.accepted, 2), "D");
+        if (settings.output == "Printer") {
+            PrintPointListing(printer, printer.printer,
+                              printoutOf(system, PointListingSourceOf(system), settings, detailed));
+            continue;
         }
         TextScreen& screen = system.machine.screen;
         const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
         const PointListingSource source = PointListingSourceOf(system);
-        if (startsWith(FieldText(choice.accepted, 2), "D")) {
+        if (detailed) {
             showDetailed(system, source, settings);
         } else {
             showSummary(system, source, settings.cardType);

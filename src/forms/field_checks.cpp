@@ -127,6 +127,18 @@ Message transferDirectory(const std::string& given) {
     return {};
 }
 
+// An Epson printer takes its page length as one byte of 1..127 lines, and a
+// page needs room for the eight lines of a listing's header.
+constexpr int kEpsonShortestPage = 8;
+constexpr int kEpsonLongestPage = 127;
+constexpr std::string_view kEpsonPageLengthRefusal =
+    "Invalid input.  Epson printers take a page length of 8 to 127 lines.";
+
+bool epsonPageLength(const std::string& text) {
+    const long lines = DigitsToLong(text);
+    return lines >= kEpsonShortestPage && lines <= kEpsonLongestPage;
+}
+
 }  // namespace
 
 Message CheckPrinterPageField(int field, const Texts& texts) {
@@ -139,6 +151,12 @@ Message CheckPrinterPageField(int field, const Texts& texts) {
             return RefuseUnless(OneOf(text, prnpage::kFamilyChoices), formEdit(42));
         case prnpage::kOrientation:
             return RefuseUnless(OneOf(text, prnpage::kOrientationChoices), formEdit(43));
+        case prnpage::kPageLength:
+            if (UCase(TextOf(texts, prnpage::kFamily)) == "E" && !text.empty() &&
+                CheckNumberText(text) == 0 && !epsonPageLength(text)) {
+                return std::string(kEpsonPageLengthRefusal);
+            }
+            [[fallthrough]];
         default:
             return RefuseUnless(CheckNumberText(text) == 0 && !text.starts_with("-"),
                                 "Invalid Input.  Negative values are not permitted.");

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "calc/resultants.h"
 #include "config/config_store.h"
 #include "config/general_information.h"
 #include "config/point_parameters.h"
 #include "config/point_records.h"
+#include "control/output_registration.h"
+#include "formats/fields/clock.h"
 #include "formats/fields/expin.h"
 #include "formats/fields/mao8in.h"
 #include "formats/fields/mth20in.h"
 #include "formats/fields/resin.h"
 #include "formats/fields/transfer.h"
+#include "forms/clock_setter.h"
 #include "forms/control_checks.h"
+#include "forms/control_forms.h"
 #include "forms/form_editor.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
@@ -100,11 +105,54 @@ bool installs(FormSession& session, std::string_view type) {
     return false;
 }
 
+// The removal of control entries a row's change asks for: its type gone
+// ("Das-8", "Pio", "MetraBus") or fewer cards of it ("DasCd", "PioCd").
+struct RowRemoval {
+    std::string key;
+    int cards = 0;
+};
+
+std::optional<RowRemoval> rowRemoval(FormSession& session, int row) {
+    const std::string was = TrimBoth(session.loaded[static_cast<std::size_t>(CardTypeField(row))]);
+    const std::string now = TrimBoth(textOf(session, CardTypeField(row)));
+    if (was != "Das-8" && was != "Pio" && was != "MetraBus") {
+        return std::nullopt;
+    }
+    if (now != was) {
+        return RowRemoval{was, 0};
+    }
+    const int before = static_cast<int>(
+        DigitsToLong(session.loaded[static_cast<std::size_t>(CardCountField(row))]));
+    const int after = static_cast<int>(DigitsToLong(textOf(session, CardCountField(row))));
+    if (after >= before || was == "MetraBus") {
+        return std::nullopt;
+    }
+    return RowRemoval{was == "Das-8" ? "DasCd" : "PioCd", after};
+}
+
+// Removing cards removes their control entries, after the operator agreed;
+// Esc keeps the card: the row gets its type and count back.
+bool removeRowEntries(FormSession& session) {
+    for (int row = 1; row <= kCardRows; ++row) {
+        const std::optional<RowRemoval> removal = rowRemoval(session, row);
+        if (!removal || RemoveCardEntries(session.system, removal->key, removal->cards)) {
+            continue;
+        }
+        for (const int field : {CardTypeField(row), CardCountField(row)}) {
+            textOf(session, field) = session.loaded[static_cast<std::size_t>(field)];
+            session.editor.ShowFields(field, field);
+        }
+        return false;
+    }
+    return true;
+}
+
 // Without a DAS-8 card no EXP-16 card can be read, and without a MetraBus
 // connection card no board: their counts go with the card, so that Card
 // Setup no longer offers them.
 bool writeGeneralInformation(FormSession& session) {
-    if (!WriteSection(session.system, session.run.formName, 1, session.texts)) {
+    if (!removeRowEntries(session) ||
+        !WriteSection(session.system, session.run.formName, 1, session.texts)) {
         return false;
     }
     if (!installs(session, "Das-8")) {
@@ -116,15 +164,33 @@ bool writeGeneralInformation(FormSession& session) {
     return true;
 }
 
+// EXP-16 cards address their multiplexers through OP1..OP4 of DAS-8 card 1:
+// the control entries of those outputs go, after the operator agreed; Esc
+// keeps the outputs and no EXP-16 card comes.
 bool writeExp16Count(FormSession& session) {
-    session.system.settings.Exp16Count = static_cast<int>(DigitsToLong(textOf(session, 1)));
+    const int cards = static_cast<int>(DigitsToLong(textOf(session, 1)));
+    if (cards > 0 && session.system.settings.Exp16Count == 0 &&
+        !RemoveCardEntries(session.system, "DasExpOut", 1)) {
+        textOf(session, 1) = session.loaded[1];
+        session.editor.ShowFields(1, 1);
+        return false;
+    }
+    session.system.settings.Exp16Count = cards;
     return WriteSection(session.system, session.run.formName, 1, session.texts);
 }
 
+// Fewer MAO-8 boards take the entries of the others with them, after the
+// operator agreed; Esc keeps the boards.
 bool writeMetraBusCounts(FormSession& session) {
     GeneralSettings& settings = session.system.settings;
+    const int boards = static_cast<int>(DigitsToLong(textOf(session, 2)));
+    if (boards < settings.Mao8Count && !RemoveCardEntries(session.system, "MaoCd", boards)) {
+        textOf(session, 2) = session.loaded[2];
+        session.editor.ShowFields(2, 2);
+        return false;
+    }
     settings.Mtherm20Count = static_cast<int>(DigitsToLong(textOf(session, 1)));
-    settings.Mao8Count = static_cast<int>(DigitsToLong(textOf(session, 2)));
+    settings.Mao8Count = boards;
     return WriteSection(session.system, session.run.formName, 1, session.texts);
 }
 
@@ -233,6 +299,21 @@ void fillAllPoints(FormSession& session) {
     }
 }
 
+// --- Set Clock ---
+
+bool setClock(FormSession& session, int field) {
+    return SetClockFromField(session.system, field, textOf(session, field));
+}
+
+void fillClock(FormSession& session) {
+    ShowClockFields(session.system, session.texts);
+}
+
+void refreshClock(FormSession& session) {
+    fillClock(session);
+    session.editor.ShowFields(fields::clock::kToday, fields::clock::kTimeNow);
+}
+
 // The checks, with the signature every row shares.
 template <FieldMessage (*Check)(int, const FieldTextList&)>
 FieldMessage plain(int field, FieldTextList& texts, int) {
@@ -252,6 +333,19 @@ FieldMessage pointParameters(int field, FieldTextList& texts, int) {
 }
 FieldMessage proportional(int field, FieldTextList& texts, int acquisitionInterval) {
     return CheckProportionalEntryField(field, texts, acquisitionInterval);
+}
+
+// A settings form of a control entry: its cells come from the entry and go
+// back into it.
+constexpr FormBehaviour settingsForm(std::string_view checkSet,
+                                     FieldMessage (*check)(int, FieldTextList&, int)) {
+    return FormBehaviour{.checkSet = checkSet,
+                         .check = check,
+                         .cell = TakeEntrySettingsCell,
+                         .fill = FillEntrySettings,
+                         .refresh = RefreshEntrySettings,
+                         .write = WriteEntrySettings,
+                         .reject = DropControlEdits};
 }
 
 const std::array kBehaviours = {
@@ -326,11 +420,22 @@ const std::array kBehaviours = {
         .rejectReply = "N",
         .check = plain<CheckTransferField>,
         .choices = listOf<fields::transfer::kCardType, fields::transfer::kCardTypeChoices>},
-    FormBehaviour{.checkSet = "CtrEqu", .check = plain<CheckEquationEntryField>},
-    FormBehaviour{.checkSet = "CtrEquD", .check = plain<CheckEquationEntryField>},
-    FormBehaviour{.checkSet = "CtrOnOff", .check = plain<CheckOnOffEntryField>},
-    FormBehaviour{.checkSet = "CtrProp", .check = proportional},
-    FormBehaviour{.checkSet = "CTRLIN", .check = plain<CheckOperationTableField>},
+    FormBehaviour{
+        .checkSet = "CLOCK", .cell = setClock, .fill = fillClock, .refresh = refreshClock},
+    settingsForm("CtrEqu", plain<CheckEquationEntryField>),
+    settingsForm("CtrEquD", plain<CheckEquationEntryField>),
+    settingsForm("CtrOnOff", plain<CheckOnOffEntryField>),
+    settingsForm("CtrProp", proportional),
+    FormBehaviour{.checkSet = "CTRLIN",
+                  .liveValues = true,
+                  .check = plain<CheckOperationTableField>,
+                  .cell = TakeOperationTableCell,
+                  .choices = OperationTableChoices,
+                  .fill = FillOperationTable,
+                  .refresh = RefreshOperationTable,
+                  .enter = OpenEntrySettings,
+                  .write = WriteOperationTable,
+                  .reject = DropControlEdits},
 };
 
 const FormBehaviour kNoBehaviour{};

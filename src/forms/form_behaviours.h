@@ -41,6 +41,9 @@ struct FormBehaviour {
     // While it is open with changes, monitoring and controls may not be
     // switched on (the General Information table).
     bool holdsSwitchingOn = false;
+    // Shows live values of the control entries: while controls run, the
+    // status line says which (F10 turns them over).
+    bool liveValues = false;
     // The checks of a field the operator leaves.
     FieldMessage (*check)(int field, FieldTextList& texts, int acquisitionInterval) = nullptr;
     // Takes a left field before the checks; true when it refused it (and
@@ -50,6 +53,10 @@ struct FormBehaviour {
     std::vector<std::string> (*choices)(FormSession& session, int field) = nullptr;
     // Fields the record does not hold, filled once the form is read.
     void (*fill)(FormSession& session) = nullptr;
+    // Before every wait for a key while the form is open: the fields that
+    // show what changes by itself (the clock form's date and time, the live
+    // values of the control entries), the field being edited left alone.
+    void (*refresh)(FormSession& session) = nullptr;
     // Enter on a field: true when it opened something (a sub-form).
     bool (*enter)(FormSession& session, int field) = nullptr;
     // Before an accepted form's fields are stored: corrections (and their
@@ -58,6 +65,9 @@ struct FormBehaviour {
     // Keeps an accepted form, in place of writing its section; false keeps
     // the form open.
     bool (*write)(FormSession& session) = nullptr;
+    // After a rejected form: what its edits outside the record are undone
+    // by.
+    void (*reject)(FormSession& session) = nullptr;
 };
 
 // The row of a check set; a form without one gets a row of no hooks.

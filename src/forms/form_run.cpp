@@ -49,6 +49,11 @@ int currentCentury(const FormsParts& system) {
 void ShowFormPrompt(FormsParts& system) {
     TextScreen& screen = system.machine.screen;
     DrawStatusLine(system);
+    const TickState& tick = system.tick;
+    if (tick.DisplayKind != 0 && system.run.controlsOn()) {
+        ShowValueSetTitle(screen, tick.ShowControlPointValues);
+        return;
+    }
     ShowStatusBand(screen, system.machine.keyboard.reportsCtrlEnter() ? kPrompt : kPromptWithCtrlJ,
                    kPromptCentre, kPromptAttribute);
 }
@@ -238,6 +243,10 @@ FormOutcome OpenForm::edit() {
         if (behaviour_.holdsSwitchingOn) {
             system_.run.GenInfEdited = editor_.state.changed;
         }
+        if (behaviour_.refresh != nullptr) {
+            FormSession open = session();
+            behaviour_.refresh(open);
+        }
         std::string key = WaitKey(system_);
         if (!lockedKeyAllowed(key)) {
             continue;
@@ -271,6 +280,10 @@ FormOutcome OpenForm::edit() {
         editor_.helpBox().Close(system_);
         if (escape) {
             run_.mode = "ReEject";
+            if (behaviour_.reject != nullptr) {
+                FormSession open = session();
+                behaviour_.reject(open);
+            }
             system_.global.ReplyFlag = std::string(behaviour_.rejectReply);
             return FormOutcome::Rejected;
         }
@@ -295,6 +308,14 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
     const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
     const bool cursorShown = screen.cursorVisible();
     FormOutcome outcome = FormOutcome::Unavailable;
+    // Only a form of live values takes F10 and its title; a settings form
+    // opened from it does not.
+    const bool liveValues = FormBehaviourOf(run.checkSet).liveValues;
+    const int displayKind = system.tick.DisplayKind;
+    system.tick.DisplayKind = liveValues ? 1 : 0;
+    if (liveValues) {
+        system.tick.ShowControlPointValues = false;
+    }
     {
         OpenForm open(system, run, *form);
         if (open.load()) {
@@ -304,6 +325,7 @@ FormOutcome RunForm(FormsParts& system, FormRun& run) {
             system.run.GenInfEdited = false;
         }
     }
+    system.tick.DisplayKind = displayKind;
     RestoreRect(screen, saved);
     screen.setCursorVisible(cursorShown);
     return outcome;

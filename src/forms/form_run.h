@@ -32,6 +32,8 @@ struct FormRun {
     // Pick lists from the caller; the check set's own choices stand where it
     // gives none.
     FormListSource lists = {};
+    // The control entry (1..24) a settings form of the control group edits.
+    int entry = 0;
 };
 
 enum class FormOutcome {

@@ -45,6 +45,8 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
             line.bus = *bus;
         } else if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--window") {
+            line.window = true;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg.starts_with("-")) {
@@ -62,6 +64,10 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
     }
     if (line.init && args.size() != 2) {
         error = "--init DIR takes no other options";
+        return std::nullopt;
+    }
+    if (line.headless && line.window) {
+        error = "--window and --headless are two different ways to run; choose one";
         return std::nullopt;
     }
     if (line.headless && line.script.empty()) {
@@ -83,7 +89,8 @@ std::string usageText(std::string_view programName) {
     std::string text = "usage: ";
     text += programName;
     text +=
-        " [--home DIR] [--headless --script FILE] [--bus sim|ports|none] [/SWITCH ...]\n"
+        " [--home DIR] [--window | --headless --script FILE] [--bus sim|ports|none]\n"
+        "       [/SWITCH ...]\n"
         "       ";
     text += programName;
     text +=
@@ -94,6 +101,8 @@ std::string usageText(std::string_view programName) {
         " --help\n"
         "  --home DIR        the installation (program) directory; default: the\n"
         "                    directory of this executable\n"
+        "  --window          run in a desktop window of its own (needs DISPLAY or\n"
+        "                    WAYLAND_DISPLAY) instead of this terminal\n"
         "  --headless        run on the virtual machine, driven by a script\n"
         "  --script FILE     the script of a headless run\n"
         "  --bus sim         simulated cards (default)\n"

@@ -15,6 +15,8 @@ enum class BusChoice { Sim, Ports, None };
 struct CommandLine {
     std::optional<std::string> home;
     bool headless = false;
+    // `--window`: the program in a desktop window instead of this terminal.
+    bool window = false;
     std::string script;
     BusChoice bus = BusChoice::Sim;
     std::string programSwitches;

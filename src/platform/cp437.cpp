@@ -96,8 +96,8 @@ std::string cp437ToUtf8(std::string_view cp437) {
     return out;
 }
 
-std::string utf8ToCp437(std::string_view utf8) {
-    std::string out;
+std::u32string utf8CodePoints(std::string_view utf8) {
+    std::u32string codePoints;
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -107,6 +107,14 @@ std::string utf8ToCp437(std::string_view utf8) {
         for (; extra > 0 && i < utf8.size(); --extra, ++i) {
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
         }
+        codePoints += cp;
+    }
+    return codePoints;
+}
+
+std::string utf8ToCp437(std::string_view utf8) {
+    std::string out;
+    for (const char32_t cp : utf8CodePoints(utf8)) {
         out += static_cast<char>(unicodeToCp437(cp).value_or('?'));
     }
     return out;

@@ -541,7 +541,7 @@ int Disk::open(std::string_view dosPath, Access access) {
 }
 
 int Disk::create(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         fail(DiskFault::critical(critical_error::kDriveNotReady));
         return -1;
     }
@@ -641,7 +641,7 @@ std::int64_t Disk::write(int handle, const void* from, std::size_t count) {
         fail(DiskFault::dos(dos_error::kAccessDenied));
         return -1;
     }
-    count = powered(count);
+    count = operationPowered() ? powered(count) : 0;
     const auto* bytes = static_cast<const char*>(from);
     std::size_t done = 0;
     while (done < count) {
@@ -773,7 +773,7 @@ std::vector<DirEntry> Disk::list(std::string_view dosPattern, bool directories) 
 }
 
 bool Disk::remove(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -794,7 +794,15 @@ bool Disk::remove(std::string_view dosPath) {
 }
 
 bool Disk::rename(std::string_view from, std::string_view to) {
-    if (powerLost()) {
+    return moveEntry(from, to, false);
+}
+
+bool Disk::replace(std::string_view from, std::string_view to) {
+    return moveEntry(from, to, true);
+}
+
+bool Disk::moveEntry(std::string_view from, std::string_view to, bool replacing) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -814,19 +822,22 @@ bool Disk::rename(std::string_view from, std::string_view to) {
     if (!source->exists) {
         return fail(DiskFault::dos(dos_error::kFileNotFound));
     }
-    // Unlike the host, DOS never replaces an entry by renaming onto it.
+    // Unlike the host, DOS never replaces an entry by renaming onto it; a
+    // replacement takes the place of a regular file only.
+    const bool takenByOther = target->exists && !sameEntry(source->host, target->host);
     if (source->isRoot() || target->isRoot() ||
-        (target->exists && !sameEntry(source->host, target->host))) {
+        (takenByOther && (!replacing || isDirectoryItself(target->host)))) {
         return fail(DiskFault::dos(dos_error::kAccessDenied));
     }
-    if (::rename(source->host.c_str(), target->spelledHost().c_str()) != 0) {
+    const fs::path onto = takenByOther ? target->host : target->spelledHost();
+    if (::rename(source->host.c_str(), onto.c_str()) != 0) {
         return fail(faultFromErrno(errno));
     }
     return succeed();
 }
 
 bool Disk::makeDir(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -844,7 +855,7 @@ bool Disk::makeDir(std::string_view dosPath) {
 }
 
 bool Disk::removeDir(std::string_view dosPath) {
-    if (powerLost()) {
+    if (!operationPowered()) {
         return fail(DiskFault::critical(critical_error::kDriveNotReady));
     }
     DiskFault fault;
@@ -904,6 +915,16 @@ void Disk::takeRoom(char drive, std::size_t bytes) {
         pretended->second =
             std::max<std::int64_t>(pretended->second - static_cast<std::int64_t>(bytes), 0);
     }
+}
+
+bool Disk::operationPowered() {
+    if (powerLost()) {
+        return false;
+    }
+    if (operationBudget_) {
+        --*operationBudget_;
+    }
+    return true;
 }
 
 std::size_t Disk::powered(std::size_t count) {

@@ -117,6 +117,10 @@ class Disk {
     // Within one drive, onto a name that is not taken (a change of case alone
     // is allowed), as DOS renames.
     bool rename(std::string_view from, std::string_view to);
+    // The same onto a regular file that exists, which it replaces in one
+    // step: whoever reads the name finds the old file or the new one, never
+    // neither. What a file written beside its final name is put in place by.
+    bool replace(std::string_view from, std::string_view to);
     bool makeDir(std::string_view dosPath);
     // Only an empty directory; never a drive's root, the current directory.
     bool removeDir(std::string_view dosPath);
@@ -134,10 +138,16 @@ class Disk {
     // not ready). A crash test sets it, then inspects the files with a fresh
     // Disk, as after a restart.
     void setPowerLossAfter(std::optional<std::int64_t> bytes) { writeBudget_ = bytes; }
+    // The same after this many more operations that change the medium: each
+    // create, write, remove, rename, replace and directory change counts one.
+    void setPowerLossAfterOperations(std::optional<std::int64_t> operations) {
+        operationBudget_ = operations;
+    }
 
     DiskFault lastFault() const { return fault_; }
 
   private:
+    bool moveEntry(std::string_view from, std::string_view to, bool replacing);
     struct OpenFile;
     bool fail(DiskFault fault);
     bool succeed();
@@ -147,7 +157,12 @@ class Disk {
     void takeRoom(char drive, std::size_t bytes);
     // The part of a write of `count` bytes made before the power fails.
     std::size_t powered(std::size_t count);
-    bool powerLost() const { return writeBudget_ && *writeBudget_ <= 0; }
+    bool powerLost() const {
+        return (writeBudget_ && *writeBudget_ <= 0) || (operationBudget_ && *operationBudget_ <= 0);
+    }
+    // Counts one operation that changes the medium; false when the power is
+    // already gone.
+    bool operationPowered();
 
     std::map<char, std::filesystem::path> drives_;
     std::map<char, std::int64_t> freeOverride_;
@@ -155,6 +170,7 @@ class Disk {
     char currentDrive_ = 'C';
     DiskFault fault_;
     std::optional<std::int64_t> writeBudget_;
+    std::optional<std::int64_t> operationBudget_;
 };
 
 }  // namespace vtx

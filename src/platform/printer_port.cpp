@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/pdf_pages.h"
+#include "platform/printed_pages.h"
 #include "platform/process.h"
 
 namespace vtx {
@@ -36,6 +38,7 @@ constexpr KindName kKindNames[] = {
     {"file", PrinterAssignment::Kind::File},
     {"device", PrinterAssignment::Kind::Device},
     {"lp", PrinterAssignment::Kind::Lp},
+    {"pdf", PrinterAssignment::Kind::PdfDirectory},
 };
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -225,6 +228,70 @@ class LpSink : public PrinterSink {
     bool failed_ = false;
 };
 
+// Collects a job and hands it on as a PDF document when it ends.
+class PdfSink : public PrinterSink {
+  public:
+    explicit PdfSink(std::unique_ptr<PrinterSink> document) : document_(std::move(document)) {}
+
+    std::size_t write(std::string_view bytes) override {
+        job_.append(bytes);
+        return bytes.size();
+    }
+    bool ready() const override { return document_->ready(); }
+    void finishJob() override {
+        const std::string pdf = PdfOfJob(ReadPrintedJob(job_));
+        job_.clear();
+        if (!pdf.empty()) {
+            document_->write(pdf);
+        }
+        document_->finishJob();
+    }
+
+  private:
+    std::unique_ptr<PrinterSink> document_;
+    std::string job_;
+};
+
+// Each job a new file in a directory; the directory is made at the first
+// job.
+class NumberedFileSink : public PrinterSink {
+  public:
+    explicit NumberedFileSink(fs::path directory) : directory_(std::move(directory)) {}
+
+    std::size_t write(std::string_view bytes) override {
+        if (!file_) {
+            file_ = nextFile();
+        }
+        return file_ ? file_->write(bytes) : 0;
+    }
+    void finishJob() override {
+        if (file_) {
+            file_->finishJob();
+            file_.reset();
+        }
+    }
+
+  private:
+    static constexpr int kMostJobs = 9999;
+
+    std::unique_ptr<PrinterSink> nextFile() const {
+        std::error_code error;
+        fs::create_directories(directory_, error);
+        for (int job = 1; job <= kMostJobs; ++job) {
+            std::string name = std::to_string(job);
+            name = "JOB" + std::string(4 - name.size(), '0') + name + ".PDF";
+            const fs::path path = directory_ / name;
+            if (!fs::exists(path, error)) {
+                return makeFileSink(path);
+            }
+        }
+        return nullptr;
+    }
+
+    fs::path directory_;
+    std::unique_ptr<PrinterSink> file_;
+};
+
 std::optional<int> portNumber(std::string_view word) {
     for (const PortName& name : kPortNames) {
         if (sameWord(word, name.word)) {
@@ -289,6 +356,13 @@ std::unique_ptr<PrinterSink> sinkFor(const PrinterAssignment& assignment,
             return makeDeviceSink(assignment.target);
         case PrinterAssignment::Kind::Lp:
             return makeLpSink(assignment.arguments);
+        case PrinterAssignment::Kind::PdfDirectory:
+            if (const auto directory = spoolFileInside(installDir, assignment.target)) {
+                return makePdfSink(makeNumberedFileSink(*directory));
+            }
+            return nullptr;
+        case PrinterAssignment::Kind::PdfLp:
+            return makePdfSink(makeLpSink(assignment.arguments));
     }
     return nullptr;
 }
@@ -349,6 +423,17 @@ std::optional<PrinterAssignment> parsePrinterLine(std::string_view line) {
         case PrinterAssignment::Kind::Lp:
             assignment.arguments = words(line);
             return assignment;
+        case PrinterAssignment::Kind::PdfDirectory:
+        case PrinterAssignment::Kind::PdfLp: {
+            std::string_view rest = line;
+            if (sameWord(takeWord(rest), "lp")) {
+                assignment.kind = PrinterAssignment::Kind::PdfLp;
+                assignment.arguments = words(rest);
+                return assignment;
+            }
+            assignment.target = trimmed(line);
+            return assignment.target.empty() ? std::nullopt : std::optional(assignment);
+        }
     }
     return std::nullopt;
 }
@@ -395,6 +480,14 @@ std::unique_ptr<PrinterSink> makeDeviceSink(const fs::path& path) {
 
 std::unique_ptr<PrinterSink> makeLpSink(const std::vector<std::string>& lpArguments) {
     return std::make_unique<LpSink>(lpArguments);
+}
+
+std::unique_ptr<PrinterSink> makePdfSink(std::unique_ptr<PrinterSink> documentSink) {
+    return std::make_unique<PdfSink>(std::move(documentSink));
+}
+
+std::unique_ptr<PrinterSink> makeNumberedFileSink(const fs::path& directory) {
+    return std::make_unique<NumberedFileSink>(directory);
 }
 
 }  // namespace vtx

@@ -69,11 +69,14 @@ class PrinterPort {
 };
 
 // One line of the "Printers" table: "LPTn file NAME", "LPTn device /dev/...",
-// or "LPTn lp [lp options...]". Words are separated by blanks; the port and
-// kind words are read without regard to case. A file NAME and a device path
-// are the rest of the line; a device path must be absolute.
+// "LPTn lp [lp options...]", "LPTn pdf DIRECTORY" or "LPTn pdf lp [lp
+// options...]". Words are separated by blanks; the port and kind words (and
+// the "lp" after "pdf") are read without regard to case. A file NAME, a
+// device path and a DIRECTORY are the rest of the line; a device path must
+// be absolute. A "pdf" port lays each job out as PDF pages: a new file
+// "JOBnnnn.PDF" in the directory, or a job handed to lp.
 struct PrinterAssignment {
-    enum class Kind { File, Device, Lp };
+    enum class Kind { File, Device, Lp, PdfDirectory, PdfLp };
     int port = 1;  // 1..3
     Kind kind = Kind::File;
     std::string target;                  // file NAME or device path
@@ -119,5 +122,12 @@ std::unique_ptr<PrinterSink> makeDeviceSink(const std::filesystem::path& path);
 // lp runs per job, so the spooler prints when the job ends. When lp cannot be
 // started, or ends early, the sink fails for the rest of the job.
 std::unique_ptr<PrinterSink> makeLpSink(const std::vector<std::string>& lpArguments);
+// Keeps a job's bytes and, when the job ends, hands its pages as a PDF
+// document to the next sink (a file or lp) as a job of its own. A job
+// without a page hands on nothing.
+std::unique_ptr<PrinterSink> makePdfSink(std::unique_ptr<PrinterSink> documentSink);
+// A new file "JOBnnnn.PDF" (the first free number) in the directory, made
+// when missing, for each job.
+std::unique_ptr<PrinterSink> makeNumberedFileSink(const std::filesystem::path& directory);
 
 }  // namespace vtx

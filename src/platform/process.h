@@ -14,6 +14,8 @@ class Process {
     // Runs the user's command interpreter until it exits, with the terminal
     // handed over; returns its exit status, or -1 when it could not start.
     virtual int runShell() = 0;
+    // Whether there is a shell to hand the terminal to.
+    virtual bool shellAvailable() const = 0;
     // Replaces this program by another executable; returns only on failure.
     virtual bool replaceWith(const std::string& hostPath, const std::vector<std::string>& args) = 0;
     // The host command that starts this program again (program file first),
@@ -30,6 +32,7 @@ class HostProcess : public Process {
   public:
     void setTerminalHandover(std::function<void()> release, std::function<void()> reclaim);
     int runShell() override;
+    bool shellAvailable() const override { return true; }
     // `args` follow the program name: the new program's argv is hostPath, args.
     bool replaceWith(const std::string& hostPath, const std::vector<std::string>& args) override;
     void setOwnCommand(std::vector<std::string> command) { ownCommand_ = std::move(command); }
@@ -43,10 +46,13 @@ class HostProcess : public Process {
 
 // Records what the program asked for; runs nothing. A shell "exits" at once
 // with status 0; a replacement is taken as done (true), so that the caller
-// goes on as it would once the new program has taken over.
+// goes on as it would once the new program has taken over. It has no shell
+// to offer (a headless run) unless told otherwise.
 class RecordingProcess : public Process {
   public:
     int runShell() override;
+    bool shellAvailable() const override { return hasShell; }
+    bool hasShell = false;
     bool replaceWith(const std::string& hostPath, const std::vector<std::string>& args) override;
 
     int shellRuns = 0;

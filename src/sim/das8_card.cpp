@@ -34,10 +34,14 @@ std::uint16_t conversionOf(double volts) {
     return static_cast<std::uint16_t>(std::clamp(steps, 0.0, static_cast<double>(kFullScale)));
 }
 
+double secondsOf(std::int64_t millis) {
+    return static_cast<double>(millis) / 1000.0;
+}
+
 }  // namespace
 
 SimDas8::SimDas8(SimBus& bus, const Clock& clock, int base, const SimDas8Settings& settings)
-    : clock_(clock), base_(base), settings_(settings), lastCount_(seconds()) {
+    : clock_(clock), base_(base), settings_(settings), lastCount_(clock.nowMillis()) {
     if (settings_.absent || base < 0 || base > 0xFFFF) {
         return;
     }
@@ -51,7 +55,7 @@ void SimDas8::setAnalogSource(int channel, AnalogSource source) {
 }
 
 double SimDas8::seconds() const {
-    return static_cast<double>(clock_.nowMillis()) / 1000.0;
+    return secondsOf(clock_.nowMillis());
 }
 
 std::uint8_t SimDas8::read(std::uint16_t port) {
@@ -81,6 +85,10 @@ void SimDas8::write(std::uint16_t port, std::uint8_t value) {
             startConversion();
             break;
         case kControlStatus:
+            if (log_ != nullptr && (!outputsWritten_ || (value >> 4) != (control_ >> 4))) {
+                log_->record(SimOutputKind::Das8Outputs, base_, 0, value >> 4);
+            }
+            outputsWritten_ = true;
             control_ = value;
             break;
         case kCounter0:
@@ -181,11 +189,11 @@ std::uint8_t SimDas8::readCounter(Counter& counter) {
 // Every port access counts; the many accesses within one clock reading
 // have no events to add.
 void SimDas8::countEvents() {
-    const double now = seconds();
+    const std::int64_t now = clock_.nowMillis();
     if (now == lastCount_) {
         return;
     }
-    const double elapsed = std::max(0.0, now - lastCount_);
+    const double elapsed = std::max(0.0, secondsOf(now) - secondsOf(lastCount_));
     lastCount_ = now;
     for (std::size_t i = 0; i < settings_.eventRates.size(); ++i) {
         Counter& counter = counters_[i];

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/sim_bus.h"
+#include "sim/output_log.h"
 #include "sim/sim_signal.h"
 
 namespace vtx {
@@ -58,6 +59,8 @@ class SimDas8 {
 
     int muxChannel() const { return control_ & 0x07; }
     int outputs() const { return control_ >> 4; }
+    // Where every change of OP1..OP4 is recorded; none when null.
+    void setOutputLog(SimOutputLog* log) { log_ = log; }
 
   private:
     static constexpr int kTimerCounters = 3;  // the 8254's
@@ -93,9 +96,11 @@ class SimDas8 {
     std::array<AnalogSource, SimDas8Settings::kChannels> sources_{};
     std::array<Counter, kTimerCounters> counters_{};
     std::uint8_t control_ = 0;
+    SimOutputLog* log_ = nullptr;
+    bool outputsWritten_ = false;
     std::uint16_t result_ = 0;
     int busyLeft_ = 0;
-    double lastCount_ = 0.0;  // s, when events were last added to the counters
+    std::int64_t lastCount_ = 0;  // ms, when events were last added to the counters
     SimBus::Mapping mapping_;
 };
 

@@ -155,6 +155,9 @@ void SimMetraBus::writeData(std::uint8_t value) {
     }
     if (Mao8Board* board = addressedMao8()) {
         board->codes.at(static_cast<std::size_t>(address_ - board->settings.busAddress)) = value;
+        if (log_ != nullptr) {
+            log_->record(SimOutputKind::Mao8Code, base_, address_, value);
+        }
     }
 }
 

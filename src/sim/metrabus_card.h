@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/sim_bus.h"
+#include "sim/output_log.h"
 #include "sim/sim_signal.h"
 
 namespace vtx {
@@ -83,6 +84,8 @@ class SimMetraBus {
     int busAddress() const { return address_; }
     // The code latched in output 1..8 of an MAO-8.
     int mao8Code(std::size_t board, int output) const;
+    // Where every MAO-8 code written is recorded; none when null.
+    void setOutputLog(SimOutputLog* log) { log_ = log; }
 
   private:
     struct Mtherm20Board {
@@ -111,6 +114,7 @@ class SimMetraBus {
     std::vector<Mtherm20Board> mtherm20_;
     std::vector<Mao8Board> mao8_;
     int address_ = 0;
+    SimOutputLog* log_ = nullptr;
     SimBus::Mapping mapping_;
 };
 

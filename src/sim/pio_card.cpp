@@ -94,8 +94,14 @@ void SimPio::write(std::uint16_t port, std::uint8_t value) {
     const int offset = port - base_;
     if (offset == kControl) {
         writeControl(value);
+        if (log_ != nullptr && (value & kModeSet) != 0) {
+            log_->record(SimOutputKind::PioModeSet, base_, 0, value);
+        }
     } else {
         latches_.at(static_cast<std::size_t>(offset)) = value;
+        if (log_ != nullptr) {
+            log_->record(SimOutputKind::PioPort, base_, offset + 1, value);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/sim_bus.h"
+#include "sim/output_log.h"
 
 namespace vtx {
 
@@ -64,6 +65,8 @@ class SimPio {
     std::uint8_t latch(int port) const;
     // The lines of port 1..3 that are inputs under the last mode set.
     std::uint8_t inputMask(int port) const;
+    // Where the port bytes and mode sets written are recorded; none when null.
+    void setOutputLog(SimOutputLog* log) { log_ = log; }
 
   private:
     std::uint8_t read(std::uint16_t port) const;
@@ -77,6 +80,7 @@ class SimPio {
     SimPioSettings settings_;
     std::uint8_t control_ = kPowerUpControl;
     std::array<std::uint8_t, kPorts> latches_{};
+    SimOutputLog* log_ = nullptr;
     SimBus::Mapping mapping_;
 };
 

@@ -200,10 +200,12 @@ std::optional<SimCardsConfig> LoadSimCards(const std::filesystem::path& installD
     return std::move(reading.config);
 }
 
-SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config) {
+SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config,
+                         SimOutputLog* log) {
     SimCards cards;
     for (const SimCardsConfig::Das8& card : config.das8) {
         cards.das8.push_back(std::make_unique<SimDas8>(bus, clock, card.base, card.settings));
+        cards.das8.back()->setOutputLog(log);
     }
     // An EXP-16 behind no simulated DAS-8 has nothing to drive.
     for (const SimCardsConfig::Exp16& card : config.exp16) {
@@ -218,9 +220,11 @@ SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& 
     for (const SimCardsConfig::MetraBus& card : config.metraBus) {
         cards.metraBus.push_back(
             std::make_unique<SimMetraBus>(bus, clock, card.base, card.settings));
+        cards.metraBus.back()->setOutputLog(log);
     }
     for (const SimCardsConfig::Pio& card : config.pio) {
         cards.pio.push_back(std::make_unique<SimPio>(bus, clock, card.base, card.settings));
+        cards.pio.back()->setOutputLog(log);
     }
     for (const SimCardsConfig::Ctm05& card : config.ctm05) {
         cards.ctm05.push_back(std::make_unique<SimCtm05>(bus, clock, card.base, card.settings));

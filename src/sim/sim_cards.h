@@ -121,6 +121,9 @@ struct SimCards {
     std::vector<std::unique_ptr<SimCtm05>> ctm05;
 };
 
-SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config);
+// The cards record what is written to their outputs in `log` when one is
+// given; it must outlive them.
+SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config,
+                         SimOutputLog* log = nullptr);
 
 }  // namespace vtx

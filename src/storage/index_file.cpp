@@ -10,6 +10,7 @@
 #include "storage/record_layout.h"
 #include "storage/record_text.h"
 #include "storage/storage_parts.h"
+#include "storage/text_search.h"
 #include "support/file_services.h"
 #include "support/messages/message_table.h"
 #include "support/number_text.h"
@@ -42,6 +43,9 @@ bool parseRecordNumber(std::string_view text, std::int32_t& record) {
     const auto [stop, error] = std::from_chars(begin, end, record);
     return error == std::errc{} && stop == end && record >= 1;
 }
+
+// Entries read at once by a scan: about 15 KB.
+constexpr std::int32_t kEntriesPerRead = 512;
 
 // The kind the failure to open an index file is reported with.
 constexpr int kOpenFailureKind = 0;
@@ -103,17 +107,54 @@ bool ReadIndexEntry(FileServices& files, int handle, std::int32_t entry, IndexEn
     return true;
 }
 
-std::int32_t FindIndexEntry(FileServices& files, int handle, std::string_view date,
+std::int32_t FindIndexEntry(Services& services, std::string_view name, std::string_view date,
                             std::string_view time, std::int32_t from) {
+    const std::string pattern =
+        time.empty() ? std::string(date) : PadRight(date, kStampLength) + std::string(time);
+    std::int64_t start =
+        static_cast<std::int64_t>(std::max<std::int32_t>(from, 1) - 1) * kIndexEntryLength + 1;
+    while (true) {
+        const std::int64_t found = FindText(services, name, pattern, start);
+        if (found <= 0) {
+            return static_cast<std::int32_t>(found);
+        }
+        if ((found - 1) % kIndexEntryLength == 0) {
+            return static_cast<std::int32_t>((found - 1) / kIndexEntryLength + 1);
+        }
+        start = found + 1;
+    }
+}
+
+void ScanIndexEntries(FileServices& files, int handle, std::int32_t from,
+                      const std::function<bool(std::int32_t, std::string_view)>& visit) {
     const std::int32_t count = IndexEntryCount(files, handle);
-    IndexEntry entry;
-    for (std::int32_t number = std::max<std::int32_t>(from, 1); number <= count; ++number) {
-        if (ReadIndexEntry(files, handle, number, entry) && entry.Date == date &&
-            (time.empty() || entry.Time == time)) {
-            return number;
+    std::string block(static_cast<std::size_t>(kIndexEntryLength * kEntriesPerRead), '\0');
+    for (std::int32_t first = std::max<std::int32_t>(from, 1); first <= count;
+         first += kEntriesPerRead) {
+        const std::int32_t entries = std::min(kEntriesPerRead, count - first + 1);
+        block.resize(static_cast<std::size_t>(entries * kIndexEntryLength));
+        if (!files.SeekFile(handle, static_cast<std::int64_t>(first - 1) * kIndexEntryLength) ||
+            !files.ReadText(handle, block)) {
+            return;
+        }
+        for (std::int32_t index = 0; index < entries; ++index) {
+            const std::string_view entry = std::string_view(block).substr(
+                static_cast<std::size_t>(index * kIndexEntryLength), kIndexEntryLength);
+            std::int32_t record = 0;
+            if (parseRecordNumber(entry.substr(kRecordAt), record) &&
+                !visit(first + index, entry)) {
+                return;
+            }
         }
     }
-    return 0;
+}
+
+std::string_view EntryDate(std::string_view entry) {
+    return entry.substr(kDateAt, kStampLength);
+}
+
+std::string_view EntryTime(std::string_view entry) {
+    return entry.substr(kTimeAt, kStampLength);
 }
 
 bool ReadIndexedRecord(FileServices& files, int cardType, int dataHandle, const IndexEntry& entry,

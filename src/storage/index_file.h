@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@ namespace vtx {
 class FileServices;
 struct RecordLayout;
 struct RecordStamp;
+struct Services;
 struct StorageParts;
 struct StoredRecord;
 
@@ -46,11 +48,23 @@ std::int32_t IndexEntryCount(FileServices& files, int handle);
 // entry or its record number is not a number from 1.
 bool ReadIndexEntry(FileServices& files, int handle, std::int32_t entry, IndexEntry& out);
 
-// The first entry from entry `from` on with this date and, when `time` is
-// not empty, this time: its number, 0 when there is none. Torn or unreadable
-// entries are passed over.
-std::int32_t FindIndexEntry(FileServices& files, int handle, std::string_view date,
+// The first entry from entry `from` on that starts with this date and, when
+// `time` is not empty, this time, found by the chunked text search of the
+// named index (FindText, which reports a file it cannot search): its number,
+// 0 when there is none, -1 when the index does not open. A match that does
+// not start an entry (bytes of a damaged file) is passed over.
+std::int32_t FindIndexEntry(Services& services, std::string_view name, std::string_view date,
                             std::string_view time, std::int32_t from = 1);
+
+// Calls `visit` with the number and the 29 bytes of every whole entry of an
+// open index from entry `from` on, read many entries at a time, until
+// `visit` gives false.
+void ScanIndexEntries(FileServices& files, int handle, std::int32_t from,
+                      const std::function<bool(std::int32_t, std::string_view)>& visit);
+
+// The date and the time of an entry's bytes.
+std::string_view EntryDate(std::string_view entry);
+std::string_view EntryTime(std::string_view entry);
 
 // The record an entry names, from the open data file of the entry's file code
 // for a card type. False when that record is not a whole one or carries

@@ -25,6 +25,18 @@ bool monthDirReady(StorageParts& system, const std::string& dir) {
     return true;
 }
 
+// Whether MonthDir is the month's directory as ResolveMonthDir last named
+// and found it, on the same day for the same data directory: the checks
+// after every card of every cycle then have nothing to do.
+bool stillResolved(const StorageParts& system, int day) {
+    const std::optional<StorageParts::MonthDirName>& named = system.monthDirNamed;
+    const std::string& dir = system.global.MonthDir;
+    const std::string& found = system.confirmedMonthDir;
+    return day != kInvalidDay && named && named->day == day &&
+           named->dataDir == system.global.DataDir && !found.empty() &&
+           dir.size() == found.size() + 1 && dir.starts_with(found) && dir.ends_with('\\');
+}
+
 }  // namespace
 
 void NameMonthDir(StorageParts& system) {
@@ -40,6 +52,10 @@ void NameMonthDir(StorageParts& system) {
 
 bool ResolveMonthDir(StorageParts& system) {
     GlobalState& global = system.global;
+    const int day = DayNumber(system.machine.clock.now());
+    if (stillResolved(system, day)) {
+        return true;
+    }
     NameMonthDir(system);
     global.MonthDir.pop_back();
     if (!monthDirReady(system, global.MonthDir)) {
@@ -54,6 +70,7 @@ bool ResolveMonthDir(StorageParts& system) {
         return !system.files.DriveValid('C');
     }
     global.MonthDir += "\\";
+    system.monthDirNamed = StorageParts::MonthDirName{day, global.DataDir};
     return true;
 }
 

@@ -1,5 +1,9 @@
 #include "storage/record_text.h"
 
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
 #include "storage/value_fit.h"
 #include "support/number_text.h"
 #include "support/strings.h"
@@ -82,6 +86,18 @@ std::vector<std::string> SplitRecordText(std::string_view record, int channels) 
         fields.push_back(cleanField(Mid(record, i * kField + 1, kField)));
     }
     return fields;
+}
+
+bool ReadStoredNumber(std::string_view text, double& value) {
+    std::string number = TrimBoth(text);
+    std::replace(number.begin(), number.end(), 'D', 'E');
+    std::replace(number.begin(), number.end(), 'd', 'E');
+    if (number.starts_with('+')) {
+        number.erase(0, 1);
+    }
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value);
+    return !number.empty() && error == std::errc{} && stop == end;
 }
 
 }  // namespace vtx

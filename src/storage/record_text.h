@@ -28,6 +28,10 @@ std::string UnitsRecordText(const std::vector<std::string>& units);
 // removed and leading blanks trimmed: date, time, then the channels.
 std::vector<std::string> SplitRecordText(std::string_view record, int channels);
 
+// The number a stored value text holds ("12.5", "-.5", "1.234E+20", "1D+17"),
+// blanks around it ignored. False for a marker, asterisks or anything else.
+bool ReadStoredNumber(std::string_view text, double& value);
+
 inline constexpr char kEndOfFile = '\x1A';
 // Line feed first, then carriage return, as the files have always held them.
 inline constexpr std::string_view kRecordLineEnd = "\n\r";

@@ -19,6 +19,12 @@ struct StorageParts : ConfigParts {
     // file is missing from it, so that a directory removed while the program
     // runs is made again by the next record.
     std::string confirmedMonthDir;
+    // The day (DayNumber) and data directory MonthDir was last resolved for.
+    struct MonthDirName {
+        int day = 0;
+        std::string dataDir;
+    };
+    std::optional<MonthDirName> monthDirNamed;
 
     // The data drive's free bytes as the host last gave them, with the bytes
     // the file services had written by then (storage/drive_room).

@@ -235,6 +235,10 @@ bool FileServices::RenameFile(std::string_view from, std::string_view to) {
     return disk_.rename(from, to) ? succeed() : failFromDisk();
 }
 
+bool FileServices::ReplaceFile(std::string_view from, std::string_view to) {
+    return disk_.replace(from, to) ? succeed() : failFromDisk();
+}
+
 bool FileServices::MakeDir(std::string_view path) {
     return disk_.makeDir(path) ? succeed() : failFromDisk();
 }
@@ -243,7 +247,53 @@ bool FileServices::RemoveDir(std::string_view path) {
     return disk_.removeDir(path) ? succeed() : failFromDisk();
 }
 
-bool FileServices::sameFile(std::string_view from, std::string_view to) {
+std::optional<std::string> FileServices::ReadWholeFile(std::string_view path) {
+    const int handle = OpenFile(path);
+    if (handle < 0) {
+        return std::nullopt;
+    }
+    const std::int64_t length = FileLength(handle);
+    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
+    const bool read = length >= 0 && ReadText(handle, bytes);
+    CloseFile(handle);
+    if (!read) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool FileServices::WriteNewFile(std::string_view path, std::string_view bytes) {
+    if (!CreateEmptyFile(path)) {
+        return false;
+    }
+    const int handle = OpenFile(path);
+    if (handle < 0) {
+        return false;
+    }
+    const bool written = WriteText(handle, bytes) && SyncFile(handle);
+    const FileErrors kept = errors_;
+    const bool closed = CloseFile(handle);
+    if (!written) {
+        errors_ = kept;
+    }
+    return written && closed;
+}
+
+bool FileServices::WriteFileInPlace(std::string_view path, std::string_view bytes) {
+    if (path.empty()) {
+        return fail(file_error::kUnknown);
+    }
+    const std::string beside = std::string(path.substr(0, path.size() - 1)) + "$";
+    if (!WriteNewFile(beside, bytes) || !ReplaceFile(beside, path)) {
+        const FileErrors kept = errors_;
+        disk_.remove(beside);
+        errors_ = kept;
+        return false;
+    }
+    return true;
+}
+
+bool FileServices::SamePlace(std::string_view from, std::string_view to) {
     const auto source = disk_.resolve(from);
     const auto target = disk_.resolve(to);
     if (!source || !target) {
@@ -288,7 +338,7 @@ bool FileServices::AppendText(std::string_view path, std::string_view text) {
 }
 
 bool FileServices::CopyFile(std::string_view from, std::string_view to, std::size_t bufferBytes) {
-    if (sameFile(from, to)) {
+    if (SamePlace(from, to)) {
         return fail(file_error::kFileAccess);
     }
     const int source = disk_.open(from, Disk::Access::Read);
@@ -302,7 +352,7 @@ bool FileServices::CopyFile(std::string_view from, std::string_view to, std::siz
         return false;
     }
     const std::size_t chunk = std::clamp<std::size_t>(bufferBytes, 1, kLargestChunk);
-    bool copied = copyContents(source, target, chunk);
+    bool copied = copyContents(source, target, chunk) && (disk_.sync(target) || failFromDisk());
     disk_.close(source);
     if (!disk_.close(target) && copied) {
         copied = failFromDisk();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,15 +75,32 @@ class FileServices {
     std::int64_t BytesWritten() const { return bytesWritten_; }
     bool DeleteFile(std::string_view path);
     bool RenameFile(std::string_view from, std::string_view to);
+    // Renames onto an existing file in one step (see Disk::replace).
+    bool ReplaceFile(std::string_view from, std::string_view to);
+    // Writes the whole text into a file beside the path (its name with "$"
+    // for the last character: "Data.Dt$" for "Data.Dt1"), forces it onto the
+    // medium and puts it in the path's place, so that a failed or interrupted
+    // write leaves the old file whole. On failure the file beside is deleted.
+    bool WriteFileInPlace(std::string_view path, std::string_view text);
     bool MakeDir(std::string_view path);
     bool RemoveDir(std::string_view path);
-    // Copies in chunks of the caller's buffer size (1 byte to 64 KiB). On any
-    // failure the partial copy is deleted. A file is never copied onto itself
-    // (number 75), which would destroy it.
+    // Copies in chunks of the caller's buffer size (1 byte to 64 KiB); the copy
+    // is on the medium when this returns. On any failure the partial copy is
+    // deleted. A file is never copied onto itself (number 75), which would
+    // destroy it.
     bool CopyFile(std::string_view from, std::string_view to, std::size_t bufferBytes);
+    // The bytes of a whole file; none when it cannot be opened or read.
+    std::optional<std::string> ReadWholeFile(std::string_view path);
+    // Creates the file (or truncates it) with these bytes, forced onto the
+    // medium.
+    bool WriteNewFile(std::string_view path, std::string_view bytes);
     // Appends the text at the end of the file, creating it when missing (the
     // logs).
     bool AppendText(std::string_view path, std::string_view text);
+
+    // Two paths that name one file or directory on the host (two drive
+    // letters on one directory, another case).
+    bool SamePlace(std::string_view first, std::string_view second);
 
     char CurrentDrive();
     // A drive that does not exist is number 77.
@@ -100,7 +118,6 @@ class FileServices {
     std::vector<DirEntry> find(std::string_view pattern, bool directories);
     bool readExactly(int handle, std::span<std::uint8_t> into);
     bool seekRecord(int handle, std::int32_t record, std::size_t length);
-    bool sameFile(std::string_view from, std::string_view to);
     bool copyContents(int source, int target, std::size_t chunk);
 
     Disk& disk_;

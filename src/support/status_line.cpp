@@ -87,4 +87,14 @@ void DrawStatusLine(TextScreen& screen, const DateTime& now, const RunState& run
     DrawStatusClock(screen, now);
 }
 
+// Centred on column 44 of the band, black on cyan.
+void ShowValueSetTitle(TextScreen& screen, bool controlPointValues) {
+    constexpr int kCentre = 44;
+    constexpr std::uint8_t kAttribute = 0x30;
+    ShowStatusBand(screen,
+                   controlPointValues ? "CTRL PT VALUES <F10=Output Values>"
+                                      : "OUTPUT VALUES <F10=Ctrl Pt Values>",
+                   kCentre, kAttribute);
+}
+
 }  // namespace vtx

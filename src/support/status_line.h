@@ -29,6 +29,10 @@ void ShowControlField(TextScreen& screen, RunMark mark);
 void ShowCycleSuspension(TextScreen& screen, const RunState& run, bool suspended);
 // The band cleared in black on cyan, then the text centred on `centre`.
 void ShowStatusBand(TextScreen& screen, std::string_view text, int centre, std::uint8_t attribute);
+
+// The band while the Control Operation Table shows live values: which values
+// its columns show and what F10 turns them to.
+void ShowValueSetTitle(TextScreen& screen, bool controlPointValues);
 // The test title in the band, centred on column 40.
 void ShowTestTitle(TextScreen& screen, std::string_view title);
 // The date at column 62 and the time at column 73.

@@ -8,10 +8,11 @@
 
 namespace vtx {
 
+class FileServices;
 struct UiParts;
 
 // Whoever keeps a name list's files: the test list (the tests' files and
-// data) and, later, the graph name lists (one settings file per name).
+// data) and the graph name lists (one settings file per name).
 class NameListOwner {
   public:
     virtual ~NameListOwner() = default;
@@ -44,7 +45,7 @@ struct NameList {
 
 inline constexpr int kNameLength = 7;
 
-// Where the list shows the current item's text after drawing its items as
+// Where the list shows the current item's text, after drawing its items as
 // they are now.
 struct NameItemPlace {
     int row = 0;
@@ -58,13 +59,25 @@ enum class NameEdit {
 };
 
 // Ins: the most-entries check, the insert notice, the name typed in place,
-// its checks, and the owner's work.
+// its checks (an empty name cancels), and the owner's work.
 NameEdit InsertName(UiParts& ui, NameList& list, int& current, const RedrawNameList& redraw);
 // Del: the question, then the owner's work; the item above becomes current
 // when the last one went.
 void DeleteName(UiParts& ui, NameList& list, int& current);
 
-// The name without regard to case among the items, leaving out item `except`.
+// A name file ("TestNum", "GraphR.Nm" + digit, "GraphP.Nm" + digit):
+// 8-byte records numbered from 1, each a name left-justified and blank
+// padded, all blanks empty.
+inline constexpr int kNameRecordLength = 8;
+// The non-empty names of records 1 up to `most`, in file order; none when
+// the file cannot be read or its first record is blank.
+std::vector<std::string> ReadNameFile(FileServices& files, std::string_view path, int most);
+// The names as records 1..n, then blank records up to `records` (none for
+// 0), written whole (FileServices::WriteFileInPlace).
+bool WriteNameFile(FileServices& files, std::string_view path,
+                   const std::vector<std::string>& names, int records);
+
+// The name, without regard to case, among the items but item `except`.
 bool NameTaken(const std::vector<std::string>& items, std::string_view name, int except);
 
 }  // namespace vtx

@@ -4,6 +4,7 @@
 
 #include "support/box_characters.h"
 #include "support/keys.h"
+#include "ui/name_list.h"
 #include "ui/ui_parts.h"
 #include "ui/wait.h"
 
@@ -34,6 +35,8 @@ struct ListCall {
     int& current;
     int width;
     PickListWindow& window;
+    int& bottomLimit;
+    NameList* names;  // the name lists; none for a plain list
 
     int count() const { return static_cast<int>(items.size()); }
     const std::string& item(int i) const { return items[static_cast<std::size_t>(i - 1)]; }
@@ -211,6 +214,34 @@ int firstItemStartingWith(const ListCall& list, char typed) {
     return 0;
 }
 
+ListCall nameListCall(const ListCall& list) {
+    return ListCall{list.system, list.hotLetters, list.mode,        list.names->items, list.current,
+                    list.width,  list.window,     list.bottomLimit, list.names};
+}
+
+// The window again for the names as they are now, in the same place.
+NameItemPlace reopenNameList(const ListCall& list) {
+    closeWindow(list.system);
+    const ListCall now = nameListCall(list);
+    openWindow(now, now.bottomLimit, false);
+    return {list.window.top + list.current - list.window.firstShown, list.window.left + 2};
+}
+
+// Ins and Del of a name list run to completion; the window is drawn again
+// for the items they leave.
+Outcome editNames(const ListCall& list, int code) {
+    if (code == key::scan::kIns) {
+        const RedrawNameList redraw = [&list] { return reopenNameList(list); };
+        if (InsertName(list.system, *list.names, list.current, redraw) == NameEdit::Abandoned) {
+            return Outcome::Abandoned;
+        }
+    } else {
+        DeleteName(list.system, *list.names, list.current);
+    }
+    reopenNameList(list);
+    return Outcome::Open;
+}
+
 Outcome handleKey(const ListCall& list, std::string& key) {
     if (key.empty()) {
         return Outcome::Open;
@@ -241,9 +272,10 @@ Outcome handleKey(const ListCall& list, std::string& key) {
             case key::scan::kEnd:
                 moveTo(list, nextSelectable(list, list.count() + 1, -1));
                 break;
+            case key::scan::kIns:
+            case key::scan::kDel:
+                return list.names == nullptr ? Outcome::Open : editNames(list, code);
             default:
-                // Ins and Del belong to the name lists, which arrive with the
-                // test list; other keys do nothing here.
                 break;
         }
         return Outcome::Open;
@@ -357,11 +389,9 @@ Outcome step(const ListCall& list, std::string& key) {
     return byKey;
 }
 
-}  // namespace
-
-void PickList(UiParts& system, bool hotLetters, std::string_view mode,
-              std::span<const std::string> items, int& current, int width, int& bottomLimit,
-              std::string& key, PickState& state) {
+void pickList(UiParts& system, bool hotLetters, std::string_view mode,
+              std::span<const std::string> items, NameList* names, int& current, int width,
+              int& bottomLimit, std::string& key, PickState& state) {
     PickListWindow& window = system.pickWindow;
     if (state == PickState::Close) {
         closeWindow(system);
@@ -372,7 +402,14 @@ void PickList(UiParts& system, bool hotLetters, std::string_view mode,
         window.open = false;
         return;
     }
-    const ListCall list{system, hotLetters, mode, items, current, width, window};
+    // A name list's items change under Ins and Del, so every step takes them
+    // afresh.
+    const auto call = [&] {
+        return ListCall{system,  hotLetters, mode,   names != nullptr ? names->items : items,
+                        current, width,      window, bottomLimit,
+                        names};
+    };
+    const ListCall list = call();
     const bool firstInSeries = state == PickState::RunToEnd || state == PickState::Open;
     if (state != PickState::OpenWindow && state != PickState::Redraw) {
         openWindow(list, bottomLimit, firstInSeries);
@@ -384,7 +421,7 @@ void PickList(UiParts& system, bool hotLetters, std::string_view mode,
         Outcome outcome = Outcome::Open;
         while (outcome == Outcome::Open) {
             key = WaitKey(system);
-            outcome = step(list, key);
+            outcome = step(call(), key);
         }
         closeWindow(system);
         return;
@@ -400,6 +437,19 @@ void PickList(UiParts& system, bool hotLetters, std::string_view mode,
     if (mode.empty()) {
         closeWindow(system);
     }
+}
+
+}  // namespace
+
+void PickList(UiParts& system, bool hotLetters, std::string_view mode,
+              std::span<const std::string> items, int& current, int width, int& bottomLimit,
+              std::string& key, PickState& state) {
+    pickList(system, hotLetters, mode, items, nullptr, current, width, bottomLimit, key, state);
+}
+
+void PickNameList(UiParts& system, NameList& names, int& current, int width, int& bottomLimit,
+                  std::string& key, PickState& state) {
+    pickList(system, true, names.mode, {}, &names, current, width, bottomLimit, key, state);
 }
 
 }  // namespace vtx

@@ -8,6 +8,7 @@
 
 namespace vtx {
 
+struct NameList;
 struct UiParts;
 
 // The window of the one pop-up list, kept between stepwise calls.
@@ -47,5 +48,11 @@ enum class PickState {
 void PickList(UiParts& system, bool hotLetters, std::string_view mode,
               std::span<const std::string> items, int& current, int width, int& bottomLimit,
               std::string& key, PickState& state);
+
+// A name list (ui/name_list.h) in the same window: Ins and Del edit its
+// names, Enter chooses as in a plain list; the caller closes it (state
+// Close) after a stepwise choice.
+void PickNameList(UiParts& system, NameList& names, int& current, int width, int& bottomLimit,
+                  std::string& key, PickState& state);
 
 }  // namespace vtx

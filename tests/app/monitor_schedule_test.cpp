@@ -170,6 +170,17 @@ TEST_F(MonitorScheduleTest, TheMonthsDirectoryIsMadeAfterMidnightAndAgainWhenRem
     EXPECT_TRUE(system_.run.monitoring());
 }
 
+// Within a month the directory stays, but the records after midnight carry
+// the new date.
+TEST_F(MonitorScheduleTest, RecordsAfterMidnightWithinAMonthCarryTheNewDate) {
+    switchOnAt({1993, 12, 1, 23, 59, 0, 0});
+    runFor(125);
+    const std::vector<Entry> expected = {{"12/02/93", "00:00:01", "9312mo", 3},
+                                         {"12/02/93", "00:01:01", "9312mo", 4}};
+    EXPECT_EQ(index(), expected);
+    EXPECT_EQ(messagePolls_, 0);
+}
+
 struct FullDriveCase {
     const char* name;
     int secondsWithRoom;  // of monitoring before the drive fills

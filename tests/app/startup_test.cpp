@@ -231,3 +231,48 @@ TEST_F(StartUpTest, TheMonthDirectoryIsOnlyNamedAtStart) {
 
 }  // namespace
 }  // namespace vtx
+
+namespace vtx {
+namespace {
+
+class PrinterMarginStartUpTest : public testing::ProgramFixture {};
+
+// Left 10 and right 40: start-up moves the right margin to 55, says so and
+// keeps it; the next start has nothing to say.
+TEST_F(PrinterMarginStartUpTest, StartUpMovesATooNarrowRightMarginAndKeepsIt) {
+    {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        system.global.TestDigit = "1";
+        FieldTexts texts;
+        LoadSection(system, "PrnPage", texts, "", "Y");
+        texts[1] = "10";
+        texts[2] = "40";
+        ASSERT_TRUE(WriteSection(system, "PrnPage", 1, texts));
+    }
+    for (const bool first : {true, false}) {
+        freshMachine();
+        bool reported = false;
+        feedKeys({kEnter, kEsc}, [&](std::size_t, const TextScreen& screen) {
+            for (int row = 12; row <= 18; ++row) {
+                reported = reported ||
+                           rowText(screen, row).find("The right margin has been changed to 55.") !=
+                               std::string::npos;
+            }
+        });
+        Machine machine = vm().machine();
+        EXPECT_EQ(runProgram(machine, ""), 0);
+        EXPECT_EQ(reported, first);
+    }
+    Machine machine = vm().machine();
+    System system(machine, "");
+    system.global.ProgramDir = "C:\\";
+    system.global.TestDigit = "1";
+    FieldTexts texts;
+    LoadSection(system, "PrnPage", texts, "", "Y");
+    EXPECT_EQ(texts[2], "55");
+}
+
+}  // namespace
+}  // namespace vtx

@@ -188,5 +188,17 @@ TEST_F(TickTest, AMenuCommandSuspendsCyclesForASecond) {
     EXPECT_EQ(monitorField(), " ON ");
 }
 
+TEST_F(TickTest, CyclesHeldByACommandReadNothingUntilItLetsGo) {
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
+    const AcquisitionState before = system_.cards.Acquisition;
+    system_.tick.Suspension = SuspendState::Held;
+    for (int i = 0; i < 5; ++i) {
+        vm().clock.advance(20s);
+        tick("");
+    }
+    EXPECT_EQ(system_.cards.Acquisition.CycleCount, before.CycleCount);
+    EXPECT_EQ(system_.tick.Suspension, SuspendState::Held);
+}
+
 }  // namespace
 }  // namespace vtx

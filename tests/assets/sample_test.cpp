@@ -14,7 +14,9 @@
 #include "config/config_store.h"
 #include "config/demo_status.h"
 #include "config/point_records.h"
+#include "control/control_store.h"
 #include "platform/virtual_machine.h"
+#include "support/strings.h"
 #include "temp_directory.h"
 
 namespace vtx {
@@ -74,32 +76,57 @@ class SampleConfiguration : public ::testing::Test {
 };
 
 TEST_F(SampleConfiguration, InstallsTheDemoCardsWithResultsAndControls) {
-    expectFields("GenInf", 1,
-                 {{1, "Das-8"},
-                  {2, "1"},
-                  {3, "768"},
-                  {4, ""},
-                  {7, "Pio"},
-                  {8, "1"},
-                  {9, "784"},
-                  {13, "Ctm-05"},
-                  {14, "1"},
-                  {15, "800"},
-                  {19, "None"},
-                  {25, "None"},
-                  {31, "20"},
-                  {32, "60"},
-                  {33, "2"},
-                  {35, "Y"},
-                  {36, "Y"},
-                  {37, "C:\\DATA"},
-                  {40, "Sample test: demo cards"}});
+    expectFields("GenInf", 1, {{1, "Das-8"}, {2, "1"},         {3, "768"},
+                               {4, ""},      {7, "Pio"},       {8, "1"},
+                               {9, "784"},   {13, "Ctm-05"},   {14, "1"},
+                               {15, "800"},  {19, "MetraBus"}, {20, "1"},
+                               {21, "816"},  {25, "None"},     {31, "20"},
+                               {32, "60"},   {33, "2"},        {35, "Y"},
+                               {36, "Y"},    {37, "C:\\DATA"}, {40, "Sample test: demo cards"}});
     expectFields("EpTotal", 1, {{1, "1"}});
     expectFields("ExpIn", 1, {{4, "3"}, {7, "K"}, {8, "C"}});
     expectFields("CtmIn", 1, {{1, "X"}, {6, "X"}, {11, ""}});
+    expectFields("MBusTot", 1, {{1, "0"}, {2, "1"}});
+    expectFields("Mao8In", 1, {{1, "1"}, {2, "2"}, {6, "HTR_MA"}, {7, "I"}, {8, "DAMPER"}});
     const std::optional<std::string> demo = ReadDemoStatus(system_);
     ASSERT_TRUE(demo);
     EXPECT_TRUE(IsDemoRecord(*demo));
+}
+
+// The outputs are the entries of the Control Operation Table, in name order,
+// and three of them show the kinds of control.
+TEST_F(SampleConfiguration, GivesItsOutputsControlEntriesOfEachKind) {
+    fs::copy_file(kSample / "SetupEq.Dt1", home_ / "SetupEq.Dt1");
+    system_.global.TestDigit = "1";
+    LoadControlTables(system_);
+    const ControlTables& tables = system_.control;
+    ASSERT_EQ(tables.Count, 10);
+    EXPECT_EQ(tables.at(1).Name, "ALARM  ");
+    EXPECT_EQ(tables.at(10).Name, "VALVE_2");
+    const auto named = [&](std::string_view name) -> const ControlEntry& {
+        for (int k = 1; k <= tables.Count; ++k) {
+            if (TrimBoth(tables.at(k).Name) == name) {
+                return tables.at(k);
+            }
+        }
+        ADD_FAILURE() << name;
+        return tables.at(1);
+    };
+    const ControlEntry& heater = named("HEATER");
+    EXPECT_EQ(heater.ControlType + heater.PortKind + heater.CardType + heater.Channel, "ODPio11");
+    EXPECT_EQ(heater.OnOff.ActionKey, "R");
+    EXPECT_NE(heater.Slots.at(5), control::kCompiledZero);
+    const ControlEntry& lamp = named("LAMP");
+    EXPECT_EQ(lamp.ControlType, "E");
+    EXPECT_EQ(lamp.Equation.Blocks.at(1).StartTime, 7 * 3600);
+    EXPECT_NE(lamp.Slots.at(1), control::kCompiledZero);
+    const ControlEntry& demand = named("HTR_MA");
+    EXPECT_EQ(demand.ControlType + demand.PortKind + demand.CardType, "PAMao");
+    EXPECT_EQ(demand.Proportional.Interval, 20);
+    EXPECT_NE(demand.Slots.at(4), control::kCompiledZero);
+    for (int k = 1; k <= tables.Count; ++k) {
+        EXPECT_EQ(tables.at(k).State, "OFF") << k;
+    }
 }
 
 TEST_F(SampleConfiguration, ScalesTheFirstDasChannel) {

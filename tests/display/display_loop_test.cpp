@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "display_fixture.h"
 #include "support/keys.h"
 
@@ -9,17 +12,22 @@ namespace vtx {
 namespace {
 
 TEST(DisplayKeyWords, TablesMoveToLaterRecordsUpwardsAndGraphsByChannelOnPages) {
+    using Move = std::optional<WindowMove>;
     struct Case {
         int scanCode;
-        std::string_view table;
-        std::string_view graph;
+        Move table;
+        Move graph;
     };
     const Case cases[] = {
-        {key::scan::kUp, "Down", "Right"},   {key::scan::kDown, "Up", "Left"},
-        {key::scan::kPgUp, "PgDn", "ChDn"},  {key::scan::kPgDn, "PgUp", "ChUp"},
-        {key::scan::kRight, "Right", "Up"},  {key::scan::kLeft, "Left", "Down"},
-        {key::scan::kCtrlRight, "", "PgDn"}, {key::scan::kCtrlLeft, "", "PgUp"},
-        {key::scan::kF10, "", ""},
+        {key::scan::kUp, WindowMove::Down, WindowMove::Right},
+        {key::scan::kDown, WindowMove::Up, WindowMove::Left},
+        {key::scan::kPgUp, WindowMove::PgDn, WindowMove::ChDn},
+        {key::scan::kPgDn, WindowMove::PgUp, WindowMove::ChUp},
+        {key::scan::kRight, WindowMove::Right, WindowMove::Up},
+        {key::scan::kLeft, WindowMove::Left, WindowMove::Down},
+        {key::scan::kCtrlRight, std::nullopt, WindowMove::PgDn},
+        {key::scan::kCtrlLeft, std::nullopt, WindowMove::PgUp},
+        {key::scan::kF10, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const std::string key = key::extended(static_cast<unsigned char>(c.scanCode));
@@ -27,7 +35,7 @@ TEST(DisplayKeyWords, TablesMoveToLaterRecordsUpwardsAndGraphsByChannelOnPages) 
         EXPECT_EQ(GraphKeyWord(key), c.graph) << c.scanCode;
     }
     // An ordinary key with the code of an arrow moves nothing.
-    EXPECT_EQ(TableKeyWord("H"), "");
+    EXPECT_EQ(TableKeyWord("H"), std::nullopt);
 }
 
 class DisplayWaitTest : public testing::DisplayFixture {};

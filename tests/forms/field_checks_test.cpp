@@ -73,6 +73,26 @@ TEST(FieldChecks, RefusedTextsGiveTheirMessages) {
     }
 }
 
+TEST(FieldChecks, AnEpsonPageLengthIsOneByteOfAtLeastAHeader) {
+    const std::string refusal =
+        "Invalid input.  Epson printers take a page length of 8 to 127 lines.";
+    const struct {
+        const char* family;
+        const char* length;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"E", "66", std::nullopt}, {"E", "8", std::nullopt},   {"E", "127", std::nullopt},
+        {"E", "7", refusal},       {"E", "128", refusal},      {"e", "300", refusal},
+        {"E", "", std::nullopt},   {"L", "200", std::nullopt}, {"L", "4", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts(13);
+        texts[4] = c.family;
+        texts[9] = c.length;
+        EXPECT_EQ(CheckField("PrnPage", 9, texts), c.message) << c.family << " " << c.length;
+    }
+}
+
 TEST(FieldChecks, ABaseAddressMayStandOnlyOnce) {
     std::vector<std::string> texts(41);
     texts[3] = "768";

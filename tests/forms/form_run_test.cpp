@@ -3,6 +3,8 @@
 #include "app/program_end.h"
 #include "app/program_fixture.h"
 #include "config/config_store.h"
+#include "control/control_store.h"
+#include "control/table_maintenance.h"
 #include "formats/fields/geninf.h"
 #include "support/keys.h"
 #include "support/strings.h"
@@ -150,6 +152,46 @@ TEST_F(FormRunTest, ADas8RowSetToNoneTakesTheExp16CardsWithIt) {
     run({kAltS, kDown, kEnter, kEnter, "n", "N", kCtrlEnter, ""});
     EXPECT_EQ(TrimBoth(storedField(geninf::kRow1Type)), "None");
     EXPECT_EQ(exp16Count(), 0);
+}
+
+// Taking the PIO card out of General Setup takes its control entries with
+// it once the operator agrees; Esc at the question keeps the card and them.
+TEST_F(FormRunTest, RemovingACardAsksBeforeItsControlEntriesGo) {
+    const auto controlled = [this] {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        system.global.TestDigit = "1";
+        LoadControlTables(system);
+        return CountEntriesInUse(system.control);
+    };
+    {
+        Machine machine = vm().machine();
+        System system(machine, "");
+        system.global.ProgramDir = "C:\\";
+        system.global.TestDigit = "1";
+        FieldTexts texts;
+        LoadSection(system, "GenInf", texts, "", "Y");
+        texts[geninf::kRow1Type] = "Pio";
+        texts[geninf::kRow1Cards] = "1";
+        texts[geninf::kRow1Base1] = "784";
+        WriteSection(system, "GenInf", 1, texts);
+        RegisterOutput(system.control, "PUMP1", control::kPio, 1, 9);
+        system.control.Count = 1;
+        SaveControlTables(system);
+    }
+    ASSERT_EQ(controlled(), 1);
+    const std::vector<std::string> toNone = {kAltS, kDown, kEnter, kEnter, "n", "N", kCtrlEnter};
+    std::vector<std::string> keys = toNone;
+    keys.insert(keys.end(), {kEsc, "", kEsc, ""});
+    run(keys);
+    EXPECT_EQ(TrimBoth(storedField(geninf::kRow1Type)), "Pio");
+    EXPECT_EQ(controlled(), 1);
+    keys = toNone;
+    keys.insert(keys.end(), {kEnter, ""});
+    run(keys);
+    EXPECT_EQ(TrimBoth(storedField(geninf::kRow1Type)), "None");
+    EXPECT_EQ(controlled(), 0);
 }
 
 // The base addresses are checked by the table's own rule, with its message,

@@ -23,6 +23,16 @@ TEST(CommandLineParse, SeparatesFrontendOptionsFromProgramSwitches) {
     EXPECT_EQ(line->programSwitches, "/HO /NBP");
 }
 
+TEST(CommandLineParse, TheWindowRunsOnAnyBus) {
+    std::string error;
+    const auto line = parse({"--window", "--bus", "ports", "/B"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->window);
+    EXPECT_FALSE(line->headless);
+    EXPECT_EQ(line->bus, BusChoice::Ports);
+    EXPECT_EQ(line->programSwitches, "/B");
+}
+
 TEST(CommandLineParse, HelpIsAnsweredWhateverElseIsOnTheLine) {
     const std::vector<std::vector<std::string_view>> asks = {
         {"--help"},
@@ -49,6 +59,8 @@ TEST(CommandLineParse, RefusesWhatItCannotRun) {
         {"--headless"},
         {"--script", "a.vts"},
         {"--headless", "--script", "a.vts", "--bus", "ports"},
+        {"--window", "--headless", "--script", "a.vts"},
+        {"--window", "--script", "a.vts"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -436,5 +436,34 @@ TEST_F(DiskTest, DirectoryRenameAndRemoveFollowDosRules) {
     EXPECT_EQ(hostNames("sub"), (std::set<std::string>{"MixedCase.Txt"}));
 }
 
+// A file written beside its name takes the old file's place in one step,
+// whatever the case of the old name; a directory is never replaced.
+TEST_F(DiskTest, AReplacementTakesTheFilesPlace) {
+    Disk disk(install_);
+    writeHost("Data.Tm1", "new");
+    EXPECT_TRUE(disk.replace("C:\\DATA.TM1", "C:\\data.dt1"));
+    EXPECT_EQ(readThrough(disk, "C:\\DATA.DT1"), "new");
+    EXPECT_EQ(hostNames(""), (std::set<std::string>{"Data.Dt1", "sub"}));
+    writeHost("Other", "x");
+    EXPECT_FALSE(disk.replace("C:\\OTHER", "C:\\SUB"));
+    EXPECT_EQ(disk.lastFault(), kAccessDenied);
+    EXPECT_TRUE(disk.replace("C:\\OTHER", "C:\\NEWNAME"));
+}
+
+TEST_F(DiskTest, PowerLossAfterOperationsStopsEveryChangeToTheMedium) {
+    Disk disk(install_);
+    disk.setPowerLossAfterOperations(2);
+    EXPECT_TRUE(disk.makeDir("C:\\ONE"));
+    const int handle = disk.create("C:\\ONE\\A");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(disk.write(handle, "xyz", 3), 0) << "the third operation finds no power";
+    EXPECT_FALSE(disk.remove("C:\\DATA.DT1"));
+    EXPECT_EQ(disk.lastFault(), kDriveNotReady);
+    EXPECT_FALSE(disk.rename("C:\\DATA.DT1", "C:\\B"));
+    disk.close(handle);
+    EXPECT_EQ(hostNames(""), (std::set<std::string>{"Data.Dt1", "ONE", "sub"}));
+    EXPECT_EQ(fs::file_size(install_ / "ONE" / "A"), 0U);
+}
+
 }  // namespace
 }  // namespace vtx

@@ -87,13 +87,11 @@ TEST_F(NewestRecordTest, AMissingIndexOrRecordIsTold) {
 
 TEST_F(NewestRecordTest, TheSearchFindsTheFirstEntryOfADateAndTime) {
     writeIndex({{"10:00:00", 3}, {"10:01:00", 4}, {"10:01:00", 5}, {"10:02:00", 6}});
-    const int handle = parts_.files.OpenFile("C:\\DATA1\\DSIndex.1");
-    ASSERT_GE(handle, 0);
-    EXPECT_EQ(FindIndexEntry(parts_.files, handle, "12/22/26", "10:01:00"), 2);
-    EXPECT_EQ(FindIndexEntry(parts_.files, handle, "12/22/26", "10:01:00", 3), 3);
-    EXPECT_EQ(FindIndexEntry(parts_.files, handle, "12/22/26", ""), 1);
-    EXPECT_EQ(FindIndexEntry(parts_.files, handle, "12/23/26", ""), 0);
-    parts_.files.CloseFile(handle);
+    const std::string index = "C:\\DATA1\\DSIndex.1";
+    EXPECT_EQ(FindIndexEntry(parts_, index, "12/22/26", "10:01:00"), 2);
+    EXPECT_EQ(FindIndexEntry(parts_, index, "12/22/26", "10:01:00", 3), 3);
+    EXPECT_EQ(FindIndexEntry(parts_, index, "12/22/26", ""), 1);
+    EXPECT_EQ(FindIndexEntry(parts_, index, "12/23/26", ""), 0);
 }
 
 }  // namespace

@@ -182,6 +182,33 @@ TEST_F(FileServicesTest, CopyingAMissingFileCreatesNothing) {
     EXPECT_FALSE(fs::exists(install_ / "COPY.DAT"));
 }
 
+// A whole file rewritten with the power lost after any number of
+// operations or bytes is the old file or the new one, whole, never neither.
+TEST_F(FileServicesTest, AFileWrittenWholeIsTheOldOrTheNewAfterAPowerLoss) {
+    const std::string before = "Initial Oven    ";
+    const std::string after = "Initial Run2    Oven    ";
+    for (const bool byOperations : {true, false}) {
+        for (std::int64_t budget = 0; budget <= 40; ++budget) {
+            SCOPED_TRACE(std::to_string(budget) + (byOperations ? " operations" : " bytes"));
+            disk_.setPowerLossAfter(std::nullopt);
+            disk_.setPowerLossAfterOperations(std::nullopt);
+            put("TestNum", before);
+            if (byOperations) {
+                disk_.setPowerLossAfterOperations(budget);
+            } else {
+                disk_.setPowerLossAfter(budget);
+            }
+            const bool written = files_.WriteFileInPlace("C:\\TestNum", after);
+            EXPECT_EQ(contents("TestNum"), written ? after : before);
+        }
+    }
+    disk_.setPowerLossAfter(std::nullopt);
+    disk_.setPowerLossAfterOperations(std::nullopt);
+    EXPECT_TRUE(files_.WriteFileInPlace("C:\\TestNum", after));
+    EXPECT_EQ(contents("TestNum"), after);
+    EXPECT_FALSE(fs::exists(install_ / "TestNu$"));
+}
+
 TEST_F(FileServicesTest, ADriveThatIsNotReadyFailsWith71) {
     disk_.mapDrive('D', install_ / "not-mounted");
     EXPECT_EQ(files_.OpenFile("D:\\DATA.DT1"), -1);

@@ -68,6 +68,10 @@ struct PioSettings {
     // The levels the control engine writes for ON and OFF.
     Numbered<int, kBits> OnLevel;
     Numbered<int, kBits> OffLevel;
+    // The bits a control entry drives, and the level each output bit is to
+    // have: the port image the control pass writes whole, a port at a time.
+    Numbered<bool, kBits> Controlled;
+    Numbered<int, kBits> OutputImage;
 
     // State the driver keeps: the last byte read from (or written to) ports
     // A, B and C, and 0 or 1 per bit from the last reading, after inversion.

@@ -73,6 +73,9 @@ struct Das8Settings {
     // 0 or 1 per digital bit 1..7: bits 1..4 as the control engine last set
     // the outputs, bits 5..7 the inputs read in this cycle.
     Numbered<int, das8_slot::kDigitalBits> DigitalState;
+    // The outputs a control entry drives: the safe state writes their
+    // off-level, and 0 to the others.
+    Numbered<bool, das8_slot::kDigitalBits> Controlled;
 
     Numbered<Das8Counter, das8_slot::kCounters> Counters;
 };

@@ -307,31 +307,28 @@ std::optional<Command> parseExpect(LineReader& reader, std::string& reason) {
     return expect;
 }
 
-// The rest of the line names a host file.
-std::optional<std::string> fileName(LineReader& reader, std::string_view command,
-                                    std::string& reason) {
+// A command that names the host file it writes.
+template <typename FileCommand>
+std::optional<Command> parseFileCommand(LineReader& reader, std::string& reason,
+                                        std::string_view word) {
     const std::string_view file = reader.restOfLine();
     if (file.empty()) {
-        reason = std::string(command) + " needs a file name";
+        reason = std::string(word) + " needs a file name";
         return std::nullopt;
     }
-    return std::string(file);
+    return FileCommand{std::string(file)};
 }
 
 std::optional<Command> parseScreen(LineReader& reader, std::string& reason) {
-    std::optional<std::string> file = fileName(reader, "screen", reason);
-    if (!file) {
-        return std::nullopt;
-    }
-    return ScreenCommand{std::move(*file)};
+    return parseFileCommand<ScreenCommand>(reader, reason, "screen");
 }
 
 std::optional<Command> parsePicture(LineReader& reader, std::string& reason) {
-    std::optional<std::string> file = fileName(reader, "picture", reason);
-    if (!file) {
-        return std::nullopt;
-    }
-    return PictureCommand{std::move(*file)};
+    return parseFileCommand<PictureCommand>(reader, reason, "picture");
+}
+
+std::optional<Command> parseOutputs(LineReader& reader, std::string& reason) {
+    return parseFileCommand<OutputsCommand>(reader, reason, "outputs");
 }
 
 std::optional<Command> parseMouse(LineReader& reader, std::string& reason) {
@@ -363,13 +360,14 @@ struct CommandSyntax {
     CommandParser parse;
 };
 
-constexpr std::array<CommandSyntax, 8> kCommands = {{
+constexpr std::array<CommandSyntax, 9> kCommands = {{
     {"type", parseType},
     {"wait", parseWait},
     {"clock", parseClock},
     {"expect", parseExpect},
     {"screen", parseScreen},
     {"picture", parsePicture},
+    {"outputs", parseOutputs},
     {"mouse", parseMouse},
     {"quit", parseQuit},
 }};

@@ -57,6 +57,15 @@ struct PictureCommand {
 };
 
 // A mouse button event at a 1-based text cell; button is Mouse::kLeft or kRight.
+// Writes what the simulated cards' outputs were given so far (one write a
+// line, see SimOutputLog::text) to a host file named relative to the working
+// directory. The file of the last such command is written again, whole, once
+// the program has ended, so that it holds what the orderly end wrote too.
+struct OutputsCommand {
+    std::string file;
+    friend bool operator==(const OutputsCommand&, const OutputsCommand&) = default;
+};
+
 struct MouseCommand {
     int row = 1;
     int col = 1;
@@ -69,8 +78,9 @@ struct QuitCommand {
     friend bool operator==(const QuitCommand&, const QuitCommand&) = default;
 };
 
-using Command = std::variant<KeyCommand, TypeCommand, WaitCommand, ClockCommand, ExpectCommand,
-                             ScreenCommand, PictureCommand, MouseCommand, QuitCommand>;
+using Command =
+    std::variant<KeyCommand, TypeCommand, WaitCommand, ClockCommand, ExpectCommand, ScreenCommand,
+                 PictureCommand, OutputsCommand, MouseCommand, QuitCommand>;
 
 struct ScriptCommand {
     int line = 0;  // in the script text, from 1, for reports

@@ -39,8 +39,9 @@ int cellsOf(const std::string& utf8) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report)
-    : script_(std::move(script)), vm_(vm), report_(report) {}
+ScriptRunner::ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report,
+                           const SimOutputLog* outputs)
+    : script_(std::move(script)), vm_(vm), report_(report), outputs_(outputs) {}
 
 ScriptRunner::~ScriptRunner() {
     if (attached_) {
@@ -115,6 +116,19 @@ std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const PictureCo
     return std::nullopt;
 }
 
+std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int line, const OutputsCommand& outputs) {
+    writeFile(line, outputs.file, outputs_ != nullptr ? outputs_->text() : std::string());
+    lastOutputs_ = outputs;
+    lastOutputsLine_ = line;
+    return std::nullopt;
+}
+
+void ScriptRunner::finish() {
+    if (lastOutputs_) {
+        run(lastOutputsLine_, *lastOutputs_);
+    }
+}
+
 // The program sees the button state at this poll, with no key.
 std::optional<ScriptRunner::PollEnd> ScriptRunner::run(int, const MouseCommand& mouse) {
     if (mouse.press) {
@@ -179,6 +193,16 @@ void ScriptRunner::writePicture(int line, const PictureCommand& command) {
         passed_ = false;
         report_ << "line " << line << ": cannot write the picture to " << command.file << ": "
                 << error << '\n';
+    }
+}
+
+void ScriptRunner::writeFile(int line, const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        passed_ = false;
+        report_ << "line " << line << ": cannot write " << file << '\n';
     }
 }
 

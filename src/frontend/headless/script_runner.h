@@ -8,6 +8,7 @@
 
 #include "frontend/headless/script.h"
 #include "platform/virtual_machine.h"
+#include "sim/output_log.h"
 
 namespace vtx {
 
@@ -18,7 +19,10 @@ namespace vtx {
 // The end of the script, or quit, asks the program to end in order.
 class ScriptRunner {
   public:
-    ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report);
+    // `outputs` is the log the program's simulated cards write to, which the
+    // outputs command writes out; without one that command has nothing.
+    ScriptRunner(Script script, VirtualMachine& vm, std::ostream& report,
+                 const SimOutputLog* outputs = nullptr);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -27,8 +31,12 @@ class ScriptRunner {
     // outlive the program's run (it removes the hook when destroyed).
     void attach();
 
-    // False once an expectation failed or a screen or picture file could not
-    // be written.
+    // After the program's end: the file of the last outputs command written
+    // again with everything the simulated cards were given.
+    void finish();
+
+    // False once an expectation failed or a screen, picture or outputs file
+    // could not be written.
     bool passed() const { return passed_; }
 
   private:
@@ -47,6 +55,7 @@ class ScriptRunner {
     std::optional<PollEnd> run(int line, const ExpectCommand& expect);
     std::optional<PollEnd> run(int line, const ScreenCommand& screen);
     std::optional<PollEnd> run(int line, const PictureCommand& picture);
+    std::optional<PollEnd> run(int line, const OutputsCommand& outputs);
     std::optional<PollEnd> run(int line, const MouseCommand& mouse);
     std::optional<PollEnd> run(int line, const QuitCommand& quit);
     std::optional<std::string> nextTypedKey();
@@ -54,17 +63,21 @@ class ScriptRunner {
     void checkExpectation(int line, const ExpectCommand& expect);
     void writeScreen(int line, const ScreenCommand& screen);
     void writePicture(int line, const PictureCommand& picture);
+    void writeFile(int line, const std::string& file, const std::string& text);
     void end();
 
     Script script_;
     VirtualMachine& vm_;
     std::ostream& report_;
+    const SimOutputLog* outputs_;
     bool attached_ = false;
     bool passed_ = true;
     std::size_t next_ = 0;   // the next command of the script
     std::string typing_;     // characters of a type command not yet delivered
     std::size_t typed_ = 0;  // how many of them went out
     std::chrono::milliseconds waitLeft_{0};
+    std::optional<OutputsCommand> lastOutputs_;
+    int lastOutputsLine_ = 0;
 };
 
 }  // namespace vtx

@@ -101,6 +101,8 @@ void Terminal::release() {
     if (!started_ || released_) {
         return;
     }
+    // The child starts below what the program last wrote (the shell's note).
+    present();
     terminal_modes::writeTerminal(inputModesOff());
     display_->suspend();
     signals_->setReleased(true);

@@ -60,6 +60,9 @@ constexpr MessageEntry kAcquireMessages[] = {
 constexpr MessageEntry kControlMessages[] = {
     {2, "There is an error in the value of control point #"},
     {3, " Resetting to previous value."},
+    {4, "There are no output points in the Control Operation Table. "},
+    {5, "Proportional control (P) is for analog outputs only.  Use E or O for this output. "},
+    {6, "On/off control (O) is for digital outputs only.  Use E or P for this output. "},
     {7, "The File "},
     {8, " cannot be found or there is an access problem. "},
     {9, "Controls have been turned off."},
