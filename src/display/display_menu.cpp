@@ -82,14 +82,15 @@ constexpr int kLibraryMenuRow = 5;
 constexpr int kLibraryMenuShift = 16;
 constexpr int kScreenMenuShift = 28;
 
-// A choice from a sub-menu at the given column; 0 when it was left with Esc.
-int subMenuChoice(FormsParts& system, int column, const std::vector<std::string>& items) {
+// A choice from a sub-menu at the given column, opened on `current`; 0 when
+// it was left with Esc.
+int subMenuChoice(FormsParts& system, int column, const std::vector<std::string>& items,
+                  int current) {
     int width = 0;
     for (const std::string& item : items) {
         width = std::max(width, static_cast<int>(item.size()));
     }
     system.machine.screen.setCursor(kLibraryMenuRow, column);
-    int current = 1;
     int bottom = 0;
     PickState state = PickState::RunToEnd;
     std::string key;
@@ -143,15 +144,16 @@ void RunRealTimeScreen(FormsParts& system) {
     const std::vector<std::string> libraries = screenLibraries(system);
     const int menuColumn = system.menuEngine.boxLeft + kLibraryMenuShift;
     system.tick.LiveDisplay = true;
-    while (const int library = subMenuChoice(system, menuColumn, libraries)) {
+    // Each sub-menu opens again on the entry chosen last.
+    int library = 1;
+    while ((library = subMenuChoice(system, menuColumn, libraries, library)) != 0) {
         const std::string path =
             system.settings.ScreenDir + libraries[static_cast<std::size_t>(library - 1)];
         const std::vector<std::string> screens = ListLibraryScreens(system, path);
-        if (screens.empty()) {
-            continue;
-        }
-        while (const int screen =
-                   subMenuChoice(system, system.menuEngine.boxLeft + kScreenMenuShift, screens)) {
+        int screen = 1;
+        while (!screens.empty() &&
+               (screen = subMenuChoice(system, system.menuEngine.boxLeft + kScreenMenuShift,
+                                       screens, screen)) != 0) {
             RunLiveScreen(system, path, screens[static_cast<std::size_t>(screen - 1)]);
         }
     }

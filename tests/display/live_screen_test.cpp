@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,11 @@ class LiveScreenTest : public testing::DisplayFixture {
         descriptor.type = field_type::kText;
         descriptor.currency = std::string(tag) + std::string(8 - tag.size(), ' ');
         return descriptor;
+    }
+
+    std::string bytesOf(std::string_view name) {
+        std::ifstream in(home_ / "SCREENS" / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     void writeFields() {
@@ -145,6 +151,16 @@ TEST_F(LiveScreenTest, a_damaged_field_file_is_reported_as_unreadable) {
     ASSERT_EQ(reporter_.shown.size(), 1U);
     EXPECT_EQ(reporter_.shown[0],
               "The file C:\\SCREENS\\PLANT.FR1 is damaged and cannot be read. ");
+}
+
+TEST_F(LiveScreenTest, a_field_file_cut_short_anywhere_is_never_read) {
+    writeFields();
+    const std::string whole = bytesOf("PLANT.FR1");
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        writeFile("PLANT.FR1", whole.substr(0, length));
+        EXPECT_FALSE(RunLiveScreen(parts_, "C:\\SCREENS\\USER.QS1", "PLANT")) << length;
+    }
+    EXPECT_EQ(reporter_.shown.size(), whole.size());
 }
 
 }  // namespace
