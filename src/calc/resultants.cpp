@@ -24,7 +24,6 @@ namespace vtx {
 namespace {
 
 // Notices the operator may answer with Esc while monitoring goes on.
-constexpr int kMonitoringNotice = 201;
 
 constexpr std::string_view kZeroEquation = "0     YNNN0";
 constexpr double kLargestValue = 1E+38;
@@ -157,14 +156,14 @@ std::optional<double> guarded(CalcParts& system, int k, double value) {
     if (std::isnan(value)) {
         ResultantTables& tables = system.resultants;
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
-            ShowMessage(system, kCalculationError, kMonitoringNotice);
+            ShowMessage(system, kCalculationError, message_kind::kCycleNotice);
         }
         return std::nullopt;
     }
     if (value > kLargestValue || value < -kLargestValue) {
         r.Full = 0.0F;
         r.Carry = 0.0F;
-        ShowMessage(system, overflowMessage(k), kMonitoringNotice);
+        ShowMessage(system, overflowMessage(k), message_kind::kCycleNotice);
         return std::nullopt;
     }
     return value;
@@ -257,7 +256,7 @@ void rate(CalcParts& system, int k, const CycleFacts& f, float e) {
         return;
     }
     if (f.seconds == 0.0) {
-        ShowMessage(system, divideMessage(k), kMonitoringNotice);
+        ShowMessage(system, divideMessage(k), message_kind::kCycleNotice);
         r.Full = 0.0F;
         return;
     }
@@ -323,7 +322,7 @@ PassStep evaluateResultant(CalcParts& system, int k) {
     if (marked(text, kUncomputableMark)) {
         ResultantTables& tables = system.resultants;
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
-            if (ShowMessage(system, valueMessage(r.Source), kMonitoringNotice).abandon) {
+            if (ShowMessage(system, valueMessage(r.Source), message_kind::kCycleNotice).abandon) {
                 SwitchEverythingOff(system);
                 return PassStep::End;
             }
