@@ -463,4 +463,15 @@ void ResetControlEngine(ControlParts& system) {
     engine.outputsWritten = false;
 }
 
+void RearmControlSteps(ControlParts& system) {
+    const auto now = static_cast<float>(secondsNow(system));
+    for (int k = 1; k <= control::kEntries; ++k) {
+        ProportionalSettings& settings = system.control.at(k).Proportional;
+        if (settings.LastStepTime != 0.0F) {
+            settings.LastStepTime = now;
+        }
+    }
+    system.engine.outputsWritten = false;
+}
+
 }  // namespace vtx

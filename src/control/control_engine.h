@@ -45,4 +45,9 @@ EntryStep ProportionalStep(ControlParts& system, int k, float q, float r);
 // schedules' reference moments following the clock until a pass completes.
 void ResetControlEngine(ControlParts& system);
 
+// The clock was set: every proportional entry that has stepped counts its
+// next interval from now, and the schedules' reference moments follow the
+// clock until a pass completes.
+void RearmControlSteps(ControlParts& system);
+
 }  // namespace vtx
