@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/background_tick.h"
 #include "calc/translate.h"
 #include "control/control_fixture.h"
 #include "control/output_channels.h"
@@ -325,6 +326,85 @@ TEST_F(ControlEngineTest, ABiasChangeRestartsFromTheNewBase) {
     passAfter(30);
     EXPECT_EQ(analog(1), 8.0F);
     EXPECT_EQ(settings.Integral, 0.0F);
+}
+
+TEST_F(ControlEngineTest, AnAlarmsSuspensionGoesThroughTheTick) {
+    automatic(kValve, "E");
+    entry(kValve).Equation.Blocks.at(1).StartTime = -60;
+    entry(kValve).Equation.AlarmKey = "SX";
+    entry(kValve).Equation.High = 8.0F;
+    entry(kValve).Equation.Low = -1.0F;
+    equation(kValve, control::BlockSlot(1), "9");
+    system_.settings.AcquisitionInterval = 10;
+    std::string key;
+    for (int second = 0; second < 25; ++second) {
+        vm().clock.advance(std::chrono::seconds(1));
+        key.clear();
+        BackgroundTick(system_, TickMode::On, key);
+    }
+    EXPECT_EQ(analog(2), 0.0F) << "the alarming output at its off end";
+    EXPECT_EQ(system_.run.control, ControlState::Suspended);
+    EXPECT_EQ(rowText(system_.machine.screen, 25, 22).substr(0, 4), "SUSP");
+}
+
+TEST_F(ControlEngineTest, EveryProportionalEntryStartsFromItsBiasOnceThenSteps) {
+    ProportionalSettings& first = heater(50.0F);
+    first.Bias = 25;
+    first.Setpoint = 60.0F;
+    first.Gain = 0.1F;
+    automatic(kValve, "P");
+    equation(kValve, control::kMeasuredSlot, "5");
+    ProportionalSettings& second = entry(kValve).Proportional;
+    second.Interval = 30;
+    second.Bias = 50;
+    second.Setpoint = 6.0F;
+    second.Gain = 1.0F;
+    pass();
+    EXPECT_EQ(analog(1), 8.0F);
+    EXPECT_EQ(analog(2), 5.0F);
+    passAfter(30);
+    EXPECT_EQ(analog(1), 9.0F) << "base 8 + 0.1 x 10";
+    EXPECT_EQ(analog(2), 6.0F) << "base 5 + 1 x 1";
+    EXPECT_EQ(system_.engine.startUp, ControlEngineState::StartUp::Done);
+}
+
+TEST_F(ControlEngineTest, InDemoModeTheMeasuredValueIsThePresentOutput) {
+    system_.settings.DemoMode = true;
+    ProportionalSettings& settings = heater(0.0F);
+    settings.Bias = 50;
+    settings.Setpoint = 14.0F;
+    settings.Gain = 1.0F;
+    pass();
+    EXPECT_EQ(shown(kHeater), "12");
+    passAfter(30);
+    EXPECT_EQ(TrimBoth(entry(kHeater).EquationValue), "12");
+    EXPECT_EQ(shown(kHeater), "14") << "base 12 + (14 - 12)";
+}
+
+TEST_F(ControlEngineTest, AlarmsAndOtherTypesDriveTheOffState) {
+    // A proportional entry in alarm goes to its off end, reverse acting to
+    // the top; an analog equation in alarm too; a digital entry of another
+    // type is off.
+    ProportionalSettings& pid = heater(90.0F);
+    pid.ActionKey = "R";
+    pid.AlarmKey = "RX";
+    pid.High = 80.0F;
+    pid.Low = 0.0F;
+    automatic(kValve, "E");
+    entry(kValve).Equation.Blocks.at(1).StartTime = -60;
+    entry(kValve).Equation.AlarmKey = "PX";
+    entry(kValve).Equation.High = 5.0F;
+    entry(kValve).Equation.Low = 1.0F;
+    equation(kValve, control::BlockSlot(1), "7");
+    automatic(kLamp, "P");
+    system_.cards.Pio.at(1).settings.OutputImage.at(1) = 1;
+    system_.engine.startUp = ControlEngineState::StartUp::Done;
+    pass();
+    EXPECT_EQ(analog(1), 20.0F);
+    EXPECT_EQ(entry(kHeater).AlarmFlag, "H");
+    EXPECT_EQ(analog(2), 0.0F);
+    EXPECT_EQ(entry(kValve).State, "OFF");
+    EXPECT_EQ(lamp(), 0);
 }
 
 }  // namespace
