@@ -297,10 +297,6 @@ void stopMonitoring(CalcParts& system) {
     resetValues(system.resultants);
 }
 
-bool marked(const std::string& text, char mark) {
-    return text.size() > 1 && text.front() == mark;
-}
-
 enum class PassStep { Continue, End };
 
 PassStep evaluateResultant(CalcParts& system, int k) {
@@ -311,7 +307,7 @@ PassStep evaluateResultant(CalcParts& system, int k) {
     global.ReplyFlag.clear();
     EquationContext context = ResultantContext(system);
     float e = EvaluateEquation(context, text, "Y", status);
-    if (marked(text, kMalformedMark) || global.ReplyFlag == "Y") {
+    if (EvaluationMarked(text, kMalformedMark) || global.ReplyFlag == "Y") {
         if (global.ReplyFlag != "Y") {
             ShowMessage(system, makeupMessage(r.Source), message_kind::kHaltable);
             global.ReplyFlag = "Y";
@@ -319,7 +315,7 @@ PassStep evaluateResultant(CalcParts& system, int k) {
         stopMonitoring(system);
         return PassStep::End;
     }
-    if (marked(text, kUncomputableMark)) {
+    if (EvaluationMarked(text, kUncomputableMark)) {
         ResultantTables& tables = system.resultants;
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
             if (ShowMessage(system, valueMessage(r.Source), message_kind::kCycleNotice).abandon) {

@@ -47,15 +47,11 @@ ScheduleMoment momentNow(const ControlParts& system) {
     return {DayNumber(now), static_cast<std::int32_t>(SecondsOfDay(now))};
 }
 
-bool marked(const std::string& text, char mark) {
-    return text.size() > 1 && text.front() == mark;
-}
-
 struct Evaluation {
     std::string text;
     float value = 0.0F;
-    bool malformed() const { return marked(text, kMalformedMark); }
-    bool uncomputable() const { return marked(text, kUncomputableMark); }
+    bool malformed() const { return EvaluationMarked(text, kMalformedMark); }
+    bool uncomputable() const { return EvaluationMarked(text, kUncomputableMark); }
 };
 
 // A slot of entry k evaluated in full; ReplyFlag "Y" afterwards tells of a
@@ -121,14 +117,13 @@ EntryStep digitalEquation(ControlParts& system, OutputPass& pass, int k) {
         return EntryStep::Next;
     }
     if (result.uncomputable()) {
-        bool shown = false;
-        bool abandoned = replied(system);
+        // Through the message interval; Esc on it, or on a message of the
+        // evaluation when none is due, stops monitoring and controls.
         ResultantTables& tables = system.resultants;
-        if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
-            shown = true;
-            abandoned = reportValueError(system, k).abandon;
-        }
-        if (abandoned || (!shown && replied(system))) {
+        const bool stop = MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)
+                              ? reportValueError(system, k).abandon
+                              : replied(system);
+        if (stop) {
             system.global.ReplyFlag = "Y";
             stopEverything(system);
             return EntryStep::End;
