@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/background_tick.h"
+#include "app/monitor_switch.h"
 #include "calc/translate.h"
 #include "control/control_fixture.h"
 #include "control/output_channels.h"
@@ -75,6 +76,16 @@ class ControlEngineTest : public testing::ControlFixture {
     void passAfter(int seconds) {
         vm().clock.advance(std::chrono::seconds(seconds));
         pass();
+    }
+
+    // The background tick once a second, cycles every 10 s.
+    void tickFor(int seconds) {
+        system_.settings.AcquisitionInterval = 10;
+        for (int second = 0; second < seconds; ++second) {
+            vm().clock.advance(std::chrono::seconds(1));
+            std::string key;
+            BackgroundTick(system_, TickMode::On, key);
+        }
     }
 
     int lamp() { return system_.cards.Pio.at(1).settings.OutputImage.at(1); }
@@ -335,13 +346,7 @@ TEST_F(ControlEngineTest, AnAlarmsSuspensionGoesThroughTheTick) {
     entry(kValve).Equation.High = 8.0F;
     entry(kValve).Equation.Low = -1.0F;
     equation(kValve, control::BlockSlot(1), "9");
-    system_.settings.AcquisitionInterval = 10;
-    std::string key;
-    for (int second = 0; second < 25; ++second) {
-        vm().clock.advance(std::chrono::seconds(1));
-        key.clear();
-        BackgroundTick(system_, TickMode::On, key);
-    }
+    tickFor(25);
     EXPECT_EQ(analog(2), 0.0F) << "the alarming output at its off end";
     EXPECT_EQ(system_.run.control, ControlState::Suspended);
     EXPECT_EQ(rowText(system_.machine.screen, 25, 22).substr(0, 4), "SUSP");
@@ -405,6 +410,27 @@ TEST_F(ControlEngineTest, AlarmsAndOtherTypesDriveTheOffState) {
     EXPECT_EQ(analog(2), 0.0F);
     EXPECT_EQ(entry(kValve).State, "OFF");
     EXPECT_EQ(lamp(), 0);
+}
+
+TEST_F(ControlEngineTest, SwitchingControlsOnStartsEveryLoopAfresh) {
+    ProportionalSettings& settings = heater(50.0F);
+    settings.Bias = 25;
+    settings.Setpoint = 60.0F;
+    settings.Gain = 0.5F;
+    settings.IntegralGain = 0.01F;
+    pass();
+    passAfter(30);
+    passAfter(30);
+    ASSERT_GT(settings.Integral, 0.0F);
+    SwitchMonitorControl(system_, Switch::Unchanged, Switch::Off);
+    EXPECT_EQ(analog(1), 4.0F);
+    vm().clock.advance(std::chrono::seconds(60));
+    SwitchMonitorControl(system_, Switch::Unchanged, Switch::On);
+    EXPECT_EQ(settings.Integral, 0.0F);
+    // The next cycle's pass is the start-up pass, from the bias.
+    tickFor(15);
+    EXPECT_EQ(analog(1), 8.0F);
+    EXPECT_EQ(system_.engine.startUp, ControlEngineState::StartUp::Running);
 }
 
 }  // namespace
