@@ -54,6 +54,16 @@ class ControlPassBench {
         vtx::ControlStep(system_);
     }
 
+    // The entries still under automatic control: an equation that failed
+    // would have taken its entry out and made the passes cheaper.
+    int automatic() const {
+        int count = 0;
+        for (int k = 1; k <= system_.control.Count; ++k) {
+            count += system_.control.at(k).State == "AUT" ? 1 : 0;
+        }
+        return count;
+    }
+
   private:
     void installCards() {
         vtx::CardTables& cards = system_.cards;
@@ -168,6 +178,7 @@ void controlPass(benchmark::State& state) {
     for (auto _ : state) {
         bench.pass();
     }
+    state.counters["automatic"] = bench.automatic();
 }
 
 }  // namespace
