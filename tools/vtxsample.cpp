@@ -1,12 +1,17 @@
-// Writes the configuration "Data.Dt1" of the sample test that `make run`
-// starts from, its resultant equations "SetupR.Dt1" and its control
-// equations "SetupEq.Dt1", through the program's own configuration store,
-// control tables and equation translation:
+// Writes the configurations "Data.Dt1" and "Data.Dt2" of the sample tests
+// that `make run` starts from, their resultant equations "SetupR.Dt#" and
+// their control equations "SetupEq.Dt#", through the program's own
+// configuration store, control tables and equation translation:
 //   vtxsample FORMS.FR OUTPUT_DIR
-// A DAS-8 card at 768 carrying an EXP-16 of type K thermocouples, a PIO card
+// Test 1, the demo test: a DAS-8 card at 768 carrying an EXP-16 of type K thermocouples, a PIO card
 // at 784 with inputs and outputs, a CTM-05 at 800 with two counters, a
 // MetraBus card at 816 with an MAO-8 board of two outputs, a few resultants,
-// controls allowed with an entry of each kind of control, demo mode on. The file is made in a work
+// controls allowed with an entry of each kind of control, demo mode on.
+// Test 2, "Closed loop": real mode on the installation's simulated cards,
+// whose processes ("SimCards") close three loops: an MAO-8 heater under
+// proportional control of the oven's MTHERM-20 temperature, a PIO fan under
+// on/off control of the room's DAS-8 temperature, a DAS-8 output on an
+// equation schedule across midnight. The files are made in a work
 // directory inside OUTPUT_DIR and moved into place only when complete, so a
 // failed run never leaves a half-written sample that a later build would keep.
 #include <cstdio>
@@ -46,12 +51,13 @@ struct FieldText {
 // Drive C: of the work machine is the work directory, the program directory
 // its root.
 constexpr std::string_view kProgramDir = "C:\\";
-constexpr std::string_view kTestDigit = "1";
-constexpr std::string_view kConfigurationName = "Data.Dt1";
-constexpr std::string_view kResultantFileName = "SetupR.Dt1";
-constexpr std::string_view kControlFileName = "SetupEq.Dt1";
 constexpr std::string_view kWorkDirName = ".vtxsample";
 constexpr int kSampleCard = 1;
+// The oven loop's gains, tuned on the simulated oven (SimCards): a rise of
+// 300 C at full drive, a time constant of 15 minutes, 30 s dead time.
+constexpr float kLoopGain = 0.15F;
+constexpr float kLoopIntegralGain = 0.0002F;
+constexpr float kLoopDerivativeGain = 0.0F;
 
 // Rows: DAS-8, PIO, CTM-05 and MetraBus, one card each. Acquisition every 20 s, the
 // data files every 60 s, graphs every 2 minutes without printing. Results
@@ -199,28 +205,210 @@ constexpr CardSection kCards[] = {
     {card_type::kMao8, "Mao8In", kMao8Card},
 };
 
+vtx::ControlEntry* entryNamed(vtx::ControlTables& tables, std::string_view name) {
+    for (int k = 1; k <= vtx::control::kEntries; ++k) {
+        vtx::ControlEntry& entry = tables.at(k);
+        if (vtx::TrimBoth(entry.Name) == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Three of the demo test's ten outputs get settings: the HEATER relay
+// (reverse acting, on at 0) on/off on TEMP_IN, the LAMP on an equation
+// schedule, the heater demand HTR_MA by PID on OVEN_1.
+bool demoControls(vtx::ControlTables& tables) {
+    vtx::ControlEntry* heater = entryNamed(tables, "HEATER");
+    vtx::ControlEntry* lamp = entryNamed(tables, "LAMP");
+    vtx::ControlEntry* demand = entryNamed(tables, "HTR_MA");
+    if (heater == nullptr || lamp == nullptr || demand == nullptr || tables.Count != 10) {
+        return false;
+    }
+    heater->ControlType = "O";
+    vtx::OnOffSettings& onOff = heater->OnOff;
+    onOff.ActionKey = "R";
+    onOff.WindowMode = 1;
+    onOff.Equations.at(1) = "TEMP_IN";
+    onOff.RfKey = "F";
+    onOff.OnValue.at(1) = 18.0F;
+    onOff.OffValue.at(1) = 22.0F;
+    lamp->ControlType = "E";
+    vtx::EquationSettings& schedule = lamp->Equation;
+    schedule.Blocks.at(1).StartTime = 7 * 3600;
+    schedule.Blocks.at(1).Equation = "LVL_HI";
+    schedule.Blocks.at(2).StartTime = 19 * 3600;
+    schedule.Blocks.at(2).Equation = "0";
+    demand->ControlType = "P";
+    vtx::ProportionalSettings& pid = demand->Proportional;
+    pid.Bias = 50;
+    pid.MeasuredEquation = "OVEN_1";
+    pid.Setpoint = 250.0F;
+    pid.Interval = 20;
+    pid.Gain = 0.5F;
+    pid.IntegralGain = 0.01F;
+    pid.AlarmKey = "RB";
+    pid.High = 400.0F;
+    pid.Low = 0.0F;
+    return true;
+}
+
+// --- test 2, "Closed loop" ---
+
+// DAS-8, PIO and MetraBus at the places of the demo test's cards, where the
+// installation's "SimCards" puts the simulated cards with their processes.
+// Acquisition every 10 s, the data files every 60 s; no resultants.
+constexpr FieldText kLoopGeneralInformation[] = {
+    {vtx::CardTypeField(1), "Das-8"},     {vtx::CardCountField(1), "1"},
+    {vtx::CardBaseField(1, 1), "768"},    {vtx::CardTypeField(2), "Pio"},
+    {vtx::CardCountField(2), "1"},        {vtx::CardBaseField(2, 1), "784"},
+    {vtx::CardTypeField(3), "MetraBus"},  {vtx::CardCountField(3), "1"},
+    {vtx::CardBaseField(3, 1), "816"},    {vtx::CardTypeField(4), "None"},
+    {vtx::CardCountField(4), "0"},        {vtx::CardTypeField(5), "None"},
+    {vtx::CardCountField(5), "0"},        {geninf::kAcquisitionInterval, "10"},
+    {geninf::kDiskWriteInterval, "60"},   {geninf::kGraphPrintInterval, "2"},
+    {geninf::kGraphPrintAction, "N"},     {geninf::kResultsKey, "N"},
+    {geninf::kControlKey, "Y"},           {geninf::kDataDir, "C:\\DATA"},
+    {geninf::kScreenDir, "C:"},           {geninf::kGraphicsDir, "C:\\GRAPHS"},
+    {geninf::kStatusText, "Closed loop"},
+};
+
+constexpr FieldText kNoExp16[] = {{1, "0"}};
+
+// One MTHERM-20 board at bus address 16 and one MAO-8 board at 0.
+constexpr FieldText kLoopMetraBusCounts[] = {{1, "1"}, {2, "1"}};
+
+// DAS-8 inputs 1..2; OP1 the purge valve.
+constexpr FieldText kLoopDas8Card[] = {{1, "1"}, {2, "2"}, {11, "D"}, {19, "Y"}, {22, "Y"}};
+
+// MTHERM-20 channel 1, a thermocouple in the oven.
+constexpr FieldText kLoopMtherm20Card[] = {{1, "1"},  {2, "1"},    {3, "Mdb-64"}, {4, "1"},
+                                           {5, "16"}, {6, "OVEN"}, {7, "T"}};
+
+// MAO-8 output 1, the oven heater's 4-20 mA demand.
+constexpr FieldText kLoopMao8Card[] = {{1, "1"}, {2, "1"},      {3, "0"}, {4, "Mdb-64"},
+                                       {5, "1"}, {6, "HEATER"}, {7, "I"}};
+
+constexpr CardSection kLoopCards[] = {
+    {card_type::kDas8, "DasIn", kLoopDas8Card},
+    {card_type::kPio, "PioIn", kPioCard},
+    {card_type::kMtherm20, "MTh20In", kLoopMtherm20Card},
+    {card_type::kMao8, "Mao8In", kLoopMao8Card},
+};
+
+// The room in degrees from 0.1 V a degree on DAS-8 input 1, the oven from
+// its thermocouple, the fan on PIO bit 9 (port B), the purge valve on OP1.
+constexpr Point kLoopPoints[] = {
+    {card_type::kDas8, 1, "ROOM", "*", "10", "0", "DEG C", "", "0", "0", "I", "1"},
+    {card_type::kDas8, 9, "PURGE", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kPio, 9, "FAN", "", "0", "0", "ON/OFF", "", "0", "0", "I", "1"},
+    {card_type::kMtherm20, 1, "OVEN", "", "0", "0", "DEG C", "", "0", "0", "I", "1"},
+};
+
+// The oven held at 150 C by PID with a high cut-out at 175 that logs; the
+// fan switched on at 27 C and off at 25 C, kept off below 24.5 C with a
+// logged alarm; the purge valve open from 22:00 to 06:00.
+bool loopControls(vtx::ControlTables& tables) {
+    vtx::ControlEntry* heater = entryNamed(tables, "HEATER");
+    vtx::ControlEntry* fan = entryNamed(tables, "FAN");
+    vtx::ControlEntry* purge = entryNamed(tables, "PURGE");
+    if (heater == nullptr || fan == nullptr || purge == nullptr || tables.Count != 3) {
+        return false;
+    }
+    heater->ControlType = "P";
+    heater->State = "AUT";
+    vtx::ProportionalSettings& pid = heater->Proportional;
+    pid.Bias = 0;
+    pid.MeasuredEquation = "OVEN";
+    pid.Setpoint = 150.0F;
+    pid.Interval = 10;
+    pid.Gain = kLoopGain;
+    pid.IntegralGain = kLoopIntegralGain;
+    pid.DerivativeGain = kLoopDerivativeGain;
+    pid.AlarmKey = "RBS";
+    pid.High = 175.0F;
+    pid.Low = -100.0F;
+    fan->ControlType = "O";
+    fan->State = "AUT";
+    vtx::OnOffSettings& onOff = fan->OnOff;
+    onOff.ActionKey = "D";
+    onOff.WindowMode = 1;
+    onOff.Equations.at(1) = "ROOM";
+    onOff.RfKey = "R";
+    onOff.OnValue.at(1) = 27.0F;
+    onOff.OffValue.at(1) = 25.0F;
+    onOff.AlarmKey = "RXS";
+    onOff.High = 100.0F;
+    onOff.Low = 24.5F;
+    purge->ControlType = "E";
+    purge->State = "AUT";
+    vtx::EquationSettings& schedule = purge->Equation;
+    schedule.Blocks.at(1).StartTime = 22 * 3600;
+    schedule.Blocks.at(1).Equation = "-1";
+    schedule.Blocks.at(2).StartTime = 6 * 3600;
+    schedule.Blocks.at(2).Equation = "0";
+    return true;
+}
+
+// What makes a sample test, and the names of its files ("Data.Dt" and the
+// digit).
+struct SampleTest {
+    std::string_view digit;
+    std::span<const FieldText> generalInformation;
+    std::span<const FieldText> exp16Count;
+    std::span<const FieldText> metraBusCounts;
+    std::span<const CardSection> cards;
+    std::span<const Point> points;
+    std::span<const Resultant> resultants;
+    bool demo;
+    bool (*controls)(vtx::ControlTables& tables);
+};
+
+constexpr std::string_view kConfigurationName = "Data.Dt";
+constexpr std::string_view kResultantFileName = "SetupR.Dt";
+constexpr std::string_view kControlFileName = "SetupEq.Dt";
+
+std::string FileName(std::string_view file, const SampleTest& test) {
+    return std::string(file) + std::string(test.digit);
+}
+
+const SampleTest kTests[] = {
+    {"1", kGeneralInformation, kExp16Count, kMetraBusCounts, kCards, kPoints, kResultants, true,
+     demoControls},
+    {"2",
+     kLoopGeneralInformation,
+     kNoExp16,
+     kLoopMetraBusCounts,
+     kLoopCards,
+     kLoopPoints,
+     {},
+     false,
+     loopControls},
+};
+
 class SampleWriter {
   public:
-    explicit SampleWriter(const fs::path& workDir) : vm_(workDir), machine_(vm_.machine()) {
+    SampleWriter(const fs::path& workDir, const SampleTest& test)
+        : test_(test), vm_(workDir), machine_(vm_.machine()) {
         system_.global.ProgramDir = kProgramDir;
-        system_.global.TestDigit = kTestDigit;
+        system_.global.TestDigit = test.digit;
         // A message would wait for a key that never comes: end at once.
         vm_.keyboard.requestEnd();
     }
 
     bool write() {
-        if (!vtx::CreateConfiguration(system_,
-                                      std::string(kProgramDir) + std::string(kConfigurationName))) {
+        if (!vtx::CreateConfiguration(
+                system_, std::string(kProgramDir) + FileName(kConfigurationName, test_))) {
             return fail("cannot create the configuration from Forms.Fr");
         }
-        bool written = writeSection("GenInf", 1, kGeneralInformation) &&
-                       writeSection("EpTotal", 1, kExp16Count) &&
-                       writeSection("MBusTot", 1, kMetraBusCounts);
-        for (const CardSection& card : kCards) {
+        bool written = writeSection("GenInf", 1, test_.generalInformation) &&
+                       writeSection("EpTotal", 1, test_.exp16Count) &&
+                       writeSection("MBusTot", 1, test_.metraBusCounts);
+        for (const CardSection& card : test_.cards) {
             written = written && writeCard(card);
         }
         written = written && writeResultants();
-        for (const CardSection& card : kCards) {
+        for (const CardSection& card : test_.cards) {
             written = written && writePointRecords(card.cardType);
         }
         return written && writeDemoMode() && writeResultantFile() && writeControls();
@@ -254,7 +442,7 @@ class SampleWriter {
     // the direction letter of every bit from its port's direction.
     bool writeCard(const CardSection& card) {
         std::vector<FieldText> values(card.settings.begin(), card.settings.end());
-        for (const Point& point : kPoints) {
+        for (const Point& point : test_.points) {
             if (point.cardType == card.cardType) {
                 values.push_back({vtx::PointNameField(point.cardType, point.slot), point.name});
             }
@@ -286,7 +474,7 @@ class SampleWriter {
     bool writeResultants() {
         std::vector<FieldText> values(std::begin(kResultantSettings), std::end(kResultantSettings));
         int k = 1;
-        for (const Resultant& resultant : kResultants) {
+        for (const Resultant& resultant : test_.resultants) {
             const int nameField = vtx::PointNameField(card_type::kResultants, k++);
             values.push_back({nameField, resultant.name});
             values.push_back({nameField + 1, resultant.kind});
@@ -300,7 +488,7 @@ class SampleWriter {
     bool writeResultantFile() {
         vtx::LoadGeneralInformation(system_);
         vtx::SizePointTables(system_.cards, system_.settings, vtx::table_size::kCurrent);
-        for (const CardSection& card : kCards) {
+        for (const CardSection& card : test_.cards) {
             vtx::LoadCardSetup(system_, card.cardType, kSampleCard);
         }
         vtx::FieldTexts texts;
@@ -311,13 +499,13 @@ class SampleWriter {
             return fail("the resultant equation in field " + std::to_string(rejected) +
                         " was rejected");
         }
-        return system_.files.FileExists(std::string(kProgramDir) +
-                                        std::string(kResultantFileName)) ||
-               fail("cannot write " + std::string(kResultantFileName));
+        const std::string name = FileName(kResultantFileName, test_);
+        return system_.files.FileExists(std::string(kProgramDir) + name) ||
+               fail("cannot write " + name);
     }
 
-    static const Point& pointAt(int cardType, int slot) {
-        for (const Point& point : kPoints) {
+    const Point& pointAt(int cardType, int slot) const {
+        for (const Point& point : test_.points) {
             if (point.cardType == cardType && point.slot == slot) {
                 return point;
             }
@@ -326,59 +514,19 @@ class SampleWriter {
     }
 
     // The outputs of the cards are the entries of the Control Operation
-    // Table, as a whole-test load registers them; three get settings: the
-    // HEATER relay (reverse acting, on at 0) on/off on TEMP_IN, the LAMP on
-    // an equation schedule, the heater demand HTR_MA by PID on OVEN_1.
+    // Table, as a whole-test load registers them; the test gives some of
+    // them settings.
     bool writeControls() {
         vtx::LoadControlTables(system_);
         vtx::RegisterEveryCardOutput(system_);
-        vtx::ControlTables& tables = system_.control;
-        vtx::ControlEntry* heater = entryNamed("HEATER");
-        vtx::ControlEntry* lamp = entryNamed("LAMP");
-        vtx::ControlEntry* demand = entryNamed("HTR_MA");
-        if (heater == nullptr || lamp == nullptr || demand == nullptr || tables.Count != 10) {
+        if (!test_.controls(system_.control)) {
             return fail("the outputs did not become control entries");
         }
-        heater->ControlType = "O";
-        vtx::OnOffSettings& onOff = heater->OnOff;
-        onOff.ActionKey = "R";
-        onOff.WindowMode = 1;
-        onOff.Equations.at(1) = "TEMP_IN";
-        onOff.RfKey = "F";
-        onOff.OnValue.at(1) = 18.0F;
-        onOff.OffValue.at(1) = 22.0F;
-        lamp->ControlType = "E";
-        vtx::EquationSettings& schedule = lamp->Equation;
-        schedule.Blocks.at(1).StartTime = 7 * 3600;
-        schedule.Blocks.at(1).Equation = "LVL_HI";
-        schedule.Blocks.at(2).StartTime = 19 * 3600;
-        schedule.Blocks.at(2).Equation = "0";
-        demand->ControlType = "P";
-        vtx::ProportionalSettings& pid = demand->Proportional;
-        pid.Bias = 50;
-        pid.MeasuredEquation = "OVEN_1";
-        pid.Setpoint = 250.0F;
-        pid.Interval = 20;
-        pid.Gain = 0.5F;
-        pid.IntegralGain = 0.01F;
-        pid.AlarmKey = "RB";
-        pid.High = 400.0F;
-        pid.Low = 0.0F;
         vtx::TranslateControlEquations(system_);
         return (vtx::SaveControlTables(system_) &&
                 system_.files.FileExists(std::string(kProgramDir) +
-                                         std::string(kControlFileName))) ||
+                                         FileName(kControlFileName, test_))) ||
                fail("cannot write the control set-up");
-    }
-
-    vtx::ControlEntry* entryNamed(std::string_view name) {
-        for (int k = 1; k <= vtx::control::kEntries; ++k) {
-            vtx::ControlEntry& entry = system_.control.at(k);
-            if (vtx::TrimBoth(entry.Name) == name) {
-                return &entry;
-            }
-        }
-        return nullptr;
     }
 
     // Every slot of the card gets a sound record, named or not; the MAO-8
@@ -410,18 +558,19 @@ class SampleWriter {
 
     bool writeDemoMode() {
         std::string record(vtx::kDemoStatusLength, ' ');
-        record[1] = vtx::kDemoMark;
+        record[1] = test_.demo ? vtx::kDemoMark : ' ';
         return vtx::WriteDemoStatus(system_, record) || fail("cannot write the demo mode");
     }
 
+    const SampleTest& test_;
     vtx::VirtualMachine vm_;
     vtx::Machine machine_;
     vtx::System system_{machine_, ""};
 };
 
-bool writeSample(const fs::path& workDir) {
+bool writeSample(const fs::path& workDir, const SampleTest& test) {
     try {
-        SampleWriter writer(workDir);
+        SampleWriter writer(workDir, test);
         return writer.write();
     } catch (const vtx::ProgramEnd&) {
         std::fprintf(stderr, "vtxsample: the configuration store ended the run\n");
@@ -440,16 +589,23 @@ int run(const fs::path& formsFile, const fs::path& outputDir) {
         fs::remove_all(workDir, error);
         return 1;
     }
-    bool done = writeSample(workDir);
-    for (const std::string_view name : {kResultantFileName, kControlFileName, kConfigurationName}) {
-        if (!done) {
-            break;
-        }
-        fs::rename(workDir / name, outputDir / name, error);
-        done = !error;
-        if (!done) {
-            std::fprintf(stderr, "vtxsample: cannot write %s: %s\n", (outputDir / name).c_str(),
-                         error.message().c_str());
+    bool done = true;
+    for (const SampleTest& test : kTests) {
+        done = done && writeSample(workDir, test);
+    }
+    for (const SampleTest& test : kTests) {
+        for (const std::string_view file :
+             {kResultantFileName, kControlFileName, kConfigurationName}) {
+            if (!done) {
+                break;
+            }
+            const std::string name = FileName(file, test);
+            fs::rename(workDir / name, outputDir / name, error);
+            done = !error;
+            if (!done) {
+                std::fprintf(stderr, "vtxsample: cannot write %s: %s\n", (outputDir / name).c_str(),
+                             error.message().c_str());
+            }
         }
     }
     fs::remove_all(workDir, error);

@@ -14,6 +14,14 @@ enum class SuspendState {
     Held,       // by a command that must meet no cycle (a transfer), until it ends
 };
 
+// Ctrl+F5 and Ctrl+F6 as the control engine's next pass takes them.
+enum class ControlRequest {
+    None,
+    Suspend,    // Ctrl+F5: the next pass suspends controls
+    Suspended,  // passes do nothing until Ctrl+F6
+    Resume,     // Ctrl+F6: the next pass resumes and runs
+};
+
 // The schedule and switches the background tick keeps between calls. Times
 // are seconds since midnight; the next write time may pass 86400 until the
 // cycle's wrap step brings it back.
@@ -44,10 +52,7 @@ struct TickState {
     // another one.
     bool InCycle = false;
 
-    // Ctrl+F5 and Ctrl+F6: the control engine suspends or resumes controls
-    // at its next run.
-    bool ControlSuspendRequested = false;
-    bool ControlResumeRequested = false;
+    ControlRequest ControlSuspension = ControlRequest::None;
 
     // The Control Operation Table form with live values (display kind 1 or
     // 2) shows output values, or with F10 the control point values.

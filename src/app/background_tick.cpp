@@ -178,11 +178,15 @@ void handleExtendedKey(System& system, std::string& key) {
             }
             return;
         case key::scan::kSuspendControls:
-            tick.ControlSuspendRequested = system.run.controlsOn();
+            if (system.run.controlsOn()) {
+                tick.ControlSuspension = ControlRequest::Suspend;
+            }
             return;
         case key::scan::kResumeControls:
-            tick.ControlResumeRequested =
-                (system.run.control == ControlState::Suspended) && tick.ControlSuspendRequested;
+            if (system.run.control == ControlState::Suspended &&
+                tick.ControlSuspension == ControlRequest::Suspended) {
+                tick.ControlSuspension = ControlRequest::Resume;
+            }
             return;
         default:
             break;

@@ -7,6 +7,7 @@
 #include "acquisition/run_switch.h"
 #include "app/background_tick.h"
 #include "app/system.h"
+#include "control/control_engine.h"
 #include "control/output_channels.h"
 #include "support/dates.h"
 #include "support/status_line.h"
@@ -37,6 +38,8 @@ void startMonitoring(System& system) {
 
 // No output level from before the switch comes back without a decision.
 void startControls(System& system) {
+    ResetControlEngine(system);
+    system.tick.ControlSuspension = ControlRequest::None;
     UpdateOutputLevels(system);
     SetOutputImagesOff(system);
     system.run.control = ControlState::On;
@@ -60,7 +63,22 @@ void SwitchMonitorControl(System& system, Switch monitor, Switch control) {
         startControls(system);
     } else if (control == Switch::Off) {
         SwitchControlsOff(system);
+        ResetControlEngine(system);
+        system.tick.ControlSuspension = ControlRequest::None;
     }
+}
+
+void RearmAfterClockSet(System& system) {
+    if (!system.run.anyRunning()) {
+        return;
+    }
+    TickState& tick = system.tick;
+    const auto now = static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
+    tick.Restart = true;
+    tick.NextWriteTime = now + system.settings.DiskWriteInterval;
+    tick.LastCycleTime = now;
+    tick.WriteWrapGuard = 0;
+    RearmControlSteps(system);
 }
 
 }  // namespace vtx

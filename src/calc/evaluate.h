@@ -43,6 +43,12 @@ inline constexpr int kLeadingComparison = 6;
 inline constexpr char kMalformedMark = '%';     // a structure no stage can reduce
 inline constexpr char kUncomputableMark = '&';  // zero divisor, domain, overflow
 
+// Whether an evaluation's text came back with the mark before the caller's
+// text.
+inline bool EvaluationMarked(std::string_view text, char mark) {
+    return text.size() > 1 && text.front() == mark;
+}
+
 // Evaluates an equation in internal form and returns its single-precision
 // value, limited to +-1E+38. Modes: "Y" full evaluation, "YF" value
 // references only (the text must then be one number), with "R" appended for

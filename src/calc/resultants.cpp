@@ -24,7 +24,6 @@ namespace vtx {
 namespace {
 
 // Notices the operator may answer with Esc while monitoring goes on.
-constexpr int kMonitoringNotice = 201;
 
 constexpr std::string_view kZeroEquation = "0     YNNN0";
 constexpr double kLargestValue = 1E+38;
@@ -157,14 +156,14 @@ std::optional<double> guarded(CalcParts& system, int k, double value) {
     if (std::isnan(value)) {
         ResultantTables& tables = system.resultants;
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
-            ShowMessage(system, kCalculationError, kMonitoringNotice);
+            ShowMessage(system, kCalculationError, message_kind::kCycleNotice);
         }
         return std::nullopt;
     }
     if (value > kLargestValue || value < -kLargestValue) {
         r.Full = 0.0F;
         r.Carry = 0.0F;
-        ShowMessage(system, overflowMessage(k), kMonitoringNotice);
+        ShowMessage(system, overflowMessage(k), message_kind::kCycleNotice);
         return std::nullopt;
     }
     return value;
@@ -257,7 +256,7 @@ void rate(CalcParts& system, int k, const CycleFacts& f, float e) {
         return;
     }
     if (f.seconds == 0.0) {
-        ShowMessage(system, divideMessage(k), kMonitoringNotice);
+        ShowMessage(system, divideMessage(k), message_kind::kCycleNotice);
         r.Full = 0.0F;
         return;
     }
@@ -298,10 +297,6 @@ void stopMonitoring(CalcParts& system) {
     resetValues(system.resultants);
 }
 
-bool marked(const std::string& text, char mark) {
-    return text.size() > 1 && text.front() == mark;
-}
-
 enum class PassStep { Continue, End };
 
 PassStep evaluateResultant(CalcParts& system, int k) {
@@ -312,7 +307,7 @@ PassStep evaluateResultant(CalcParts& system, int k) {
     global.ReplyFlag.clear();
     EquationContext context = ResultantContext(system);
     float e = EvaluateEquation(context, text, "Y", status);
-    if (marked(text, kMalformedMark) || global.ReplyFlag == "Y") {
+    if (EvaluationMarked(text, kMalformedMark) || global.ReplyFlag == "Y") {
         if (global.ReplyFlag != "Y") {
             ShowMessage(system, makeupMessage(r.Source), message_kind::kHaltable);
             global.ReplyFlag = "Y";
@@ -320,10 +315,10 @@ PassStep evaluateResultant(CalcParts& system, int k) {
         stopMonitoring(system);
         return PassStep::End;
     }
-    if (marked(text, kUncomputableMark)) {
+    if (EvaluationMarked(text, kUncomputableMark)) {
         ResultantTables& tables = system.resultants;
         if (MessageDue(tables.Evaluator.messageCounter, tables.MessageInterval)) {
-            if (ShowMessage(system, valueMessage(r.Source), kMonitoringNotice).abandon) {
+            if (ShowMessage(system, valueMessage(r.Source), message_kind::kCycleNotice).abandon) {
                 SwitchEverythingOff(system);
                 return PassStep::End;
             }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "calc/calc_parts.h"
+#include "control/control_engine.h"
 #include "control/control_table.h"
 
 namespace vtx {
@@ -14,6 +15,7 @@ struct ControlParts : CalcParts {
         : Services(machine, commandLine), CalcParts(machine, commandLine) {}
 
     ControlTables control;
+    ControlEngineState engine;
 };
 
 }  // namespace vtx

@@ -53,6 +53,8 @@ struct ProportionalSettings {
     float LastStepTime = 0.0F;  // seconds since midnight
     float Integral = 0.0F;
     float PreviousError = 0.0F;
+    // No previous error yet: the next derivative step only takes the error.
+    bool HasPreviousError = false;
 };
 
 // One schedule block of the equation control. Dates: a day number, -n a cycle

@@ -2,12 +2,18 @@
 
 #include "acquisition/output_writes.h"
 #include "control/control_parts.h"
+#include "storage/value_fit.h"
+#include "support/number_text.h"
+#include "support/strings.h"
 
 namespace vtx {
 
 namespace {
 
 constexpr int kFirstDas8Output = 9;
+constexpr int kValueWidth = 7;
+const std::string kShownOn = "ON     ";
+const std::string kShownOff = "OFF    ";
 constexpr int kLastDas8Output = 12;
 
 // OP1..OP4 are slots 9..12: digital bits 1..4.
@@ -111,6 +117,24 @@ void WriteAnalogEntry(ControlParts& system, int entry, float value) {
     if (EntryCardLoaded(system, e) && e.isCardType(control::kMao)) {
         WriteMao8Value(system, e.card(), e.slot(), value);
     }
+}
+
+int DigitalLevel(const ControlParts& system, const ControlEntry& entry, bool on) {
+    if (entry.isCardType(control::kPio)) {
+        const PioSettings& card = system.cards.Pio.at(entry.card()).settings;
+        return on ? card.OnLevel.at(entry.slot()) : card.OffLevel.at(entry.slot());
+    }
+    const Das8Settings& card = system.cards.Das8.at(entry.card()).settings;
+    return on ? card.OnLevel.at(das8Bit(entry)) : card.OffLevel.at(das8Bit(entry));
+}
+
+void PutDigitalLevel(ControlParts& system, OutputPass& pass, int entry, int level) {
+    WriteDigitalEntry(system, pass, entry, level);
+    system.control.at(entry).OutputValue = level == 1 ? kShownOn : kShownOff;
+}
+
+std::string ControlValueText(float value) {
+    return PadRight(FitValue(TrimBoth(Str(value)), kValueWidth), kValueWidth);
 }
 
 float AnalogEnd(const ControlParts& system, int entry, bool high) {

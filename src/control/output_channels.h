@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vtx {
 
 struct ControlParts;
@@ -44,6 +46,17 @@ bool WriteDas8Outputs(ControlParts& system);
 
 // An analog entry's value onto its MAO-8 output, through the MAO-8 driver.
 void WriteAnalogEntry(ControlParts& system, int entry, float value);
+
+// The on- or off-level (1 or 0) of a digital entry's slot.
+int DigitalLevel(const ControlParts& system, const ControlEntry& entry, bool on);
+
+// A digital entry's level written and shown: "ON" for 1, "OFF" for 0, so a
+// reverse-acting output that is on shows "OFF".
+void PutDigitalLevel(ControlParts& system, OutputPass& pass, int entry, int level);
+
+// A value as the table's 7-character columns show it; it reads back as the
+// value written.
+std::string ControlValueText(float value);
 
 // The low or high end of an analog entry's output range.
 float AnalogEnd(const ControlParts& system, int entry, bool high);

@@ -1,19 +1,15 @@
 #include "control/output_pass.h"
 
+#include "control/control_engine.h"
 #include "control/control_parts.h"
 #include "control/output_channels.h"
-#include "storage/value_fit.h"
-#include "support/number_text.h"
-#include "support/strings.h"
+#include "support/status_line.h"
 
 namespace vtx {
 
 namespace {
 
-constexpr int kValueWidth = 7;
 const std::string kNotApplicable = "NA     ";
-const std::string kShownOn = "ON     ";
-const std::string kShownOff = "OFF    ";
 
 enum class Decision { Off, On, Engine };
 
@@ -26,20 +22,9 @@ Decision decisionOf(const ControlEntry& entry) {
 
 void digitalEntry(ControlParts& system, OutputPass& pass, int k, bool on) {
     ControlEntry& entry = system.control.at(k);
-    const bool pio = entry.isCardType(control::kPio);
-    int level = 0;
-    if (pio) {
-        const PioSettings& card = system.cards.Pio.at(entry.card()).settings;
-        level = on ? card.OnLevel.at(entry.slot()) : card.OffLevel.at(entry.slot());
-    } else {
-        const Das8Settings& card = system.cards.Das8.at(entry.card()).settings;
-        const int bit = entry.slot() - das8_slot::kFirstOutput + 1;
-        level = on ? card.OnLevel.at(bit) : card.OffLevel.at(bit);
-    }
     entry.AlarmFlag.assign(1, ' ');
     entry.EquationValue = std::string(kNotApplicable);
-    WriteDigitalEntry(system, pass, k, level);
-    entry.OutputValue = std::string(level == 1 ? kShownOn : kShownOff);
+    PutDigitalLevel(system, pass, k, DigitalLevel(system, entry, on));
 }
 
 // Off is the low end, on the high end; a reverse-acting entry the other way.
@@ -49,37 +34,83 @@ void analogEntry(ControlParts& system, int k, bool on) {
                          (entry.ControlType == "P" && entry.Proportional.ActionKey == "R");
     const float value = AnalogEnd(system, k, on != reverse);
     entry.EquationValue = std::string(kNotApplicable);
-    entry.OutputValue = PadRight(FitValue(TrimBoth(Str(value)), kValueWidth), kValueWidth);
+    entry.OutputValue = ControlValueText(value);
     WriteAnalogEntry(system, k, value);
+}
+
+// Ctrl+F5 and Ctrl+F6 take effect at the start of a pass: whether it runs.
+bool passRuns(ControlParts& system) {
+    TickState& tick = system.tick;
+    TextScreen& screen = system.machine.screen;
+    const int row = screen.cursorRow();
+    const int column = screen.cursorCol();
+    switch (tick.ControlSuspension) {
+        case ControlRequest::Suspend:
+            ShowControlField(screen, RunMark::Suspended);
+            screen.setCursor(row, column);
+            system.run.control = ControlState::Suspended;
+            tick.ControlSuspension = ControlRequest::Suspended;
+            return false;
+        case ControlRequest::Resume:
+            ShowControlField(screen, RunMark::On);
+            screen.setCursor(row, column);
+            system.run.control = ControlState::On;
+            tick.ControlSuspension = ControlRequest::None;
+            return true;
+        case ControlRequest::Suspended:
+            return false;
+        case ControlRequest::None:
+            break;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool RunOutputPass(ControlParts& system) {
+    if (!passRuns(system)) {
+        return true;
+    }
     OutputPass pass;
     ControlTables& tables = system.control;
-    for (int k = 1; k <= std::min(tables.Count, control::kEntries); ++k) {
+    EntryStep step = EntryStep::Next;
+    for (int k = 1; k <= std::min(tables.Count, control::kEntries) && step == EntryStep::Next;
+         ++k) {
         const ControlEntry& entry = tables.at(k);
-        const Decision decision = decisionOf(entry);
-        if (!entry.inUse() || !EntryCardLoaded(system, entry) || decision == Decision::Engine) {
+        if (!entry.inUse() || !EntryCardLoaded(system, entry)) {
             continue;
         }
-        if (entry.isCardType(control::kMao)) {
+        const Decision decision = decisionOf(entry);
+        if (decision == Decision::Engine) {
+            step = DecideAutomaticEntry(system, pass, k);
+        } else if (entry.isCardType(control::kMao)) {
             analogEntry(system, k, decision == Decision::On);
         } else {
             digitalEntry(system, pass, k, decision == Decision::On);
         }
     }
+    if (step == EntryStep::End) {
+        return false;
+    }
     WritePioPorts(system, pass);
-    return WriteDas8Outputs(system);
+    const bool written = WriteDas8Outputs(system);
+    // An alarm that suspends has driven its own output off first; the others
+    // stay as this pass left them.
+    if (step == EntryStep::Suspend) {
+        system.run.control = ControlState::StoppedByAlarm;
+    }
+    system.engine.outputsWritten = true;
+    return written;
 }
 
 void ControlStep(ControlParts& system) {
-    if (system.settings.ControlKey != "Y" || !system.run.controlsOn()) {
+    if (system.settings.ControlKey != "Y" || !system.run.controlsActive()) {
         return;
     }
     UpdateOutputLevels(system);
-    RunOutputPass(system);
+    if (!RunOutputPass(system)) {
+        system.global.ReplyFlag.clear();
+    }
 }
 
 }  // namespace vtx

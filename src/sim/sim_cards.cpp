@@ -9,6 +9,7 @@
 #include "sim/exp16_statements.h"
 #include "sim/metrabus_statements.h"
 #include "sim/pio_statements.h"
+#include "sim/plant_statements.h"
 #include "sim/sim_statements.h"
 
 namespace vtx {
@@ -24,8 +25,96 @@ struct SimCardKind {
 
 constexpr SimCardKind kSimCardKinds[] = {
     {"ctm05", OpenSimCtm05},       {"das8", OpenSimDas8}, {"exp16", OpenSimExp16},
-    {"metrabus", OpenSimMetraBus}, {"pio", OpenSimPio},
+    {"metrabus", OpenSimMetraBus}, {"pio", OpenSimPio},   {"plant", OpenSimPlant},
 };
+
+// Every signal of the description's inputs.
+template <typename Config, typename Visit>
+void forEachSignal(Config& config, Visit visit) {
+    for (auto& card : config.das8) {
+        for (auto& signal : card.settings.signals) {
+            visit(signal);
+        }
+    }
+    for (auto& card : config.exp16) {
+        visit(card.settings.coldJunction);
+        for (auto& channel : card.settings.channels) {
+            visit(channel.signal);
+        }
+    }
+    for (auto& card : config.metraBus) {
+        for (auto& board : card.settings.mtherm20) {
+            for (auto& signal : board.temperatures) {
+                visit(signal);
+            }
+            for (auto& signal : board.volts) {
+                visit(signal);
+            }
+        }
+    }
+}
+
+const SimCardsConfig::Plant* plantNamed(const SimCardsConfig& config, std::string_view name) {
+    for (const SimCardsConfig::Plant& plant : config.plants) {
+        if (plant.name == name) {
+            return &plant;
+        }
+    }
+    return nullptr;
+}
+
+// An empty text when every input measures a plant the description names.
+std::string unknownPlant(const SimCardsConfig& config) {
+    std::string fault;
+    forEachSignal(config, [&config, &fault](const SimSignal& signal) {
+        if (fault.empty() && signal.shape == SimSignal::Shape::Plant &&
+            plantNamed(config, signal.plantName) == nullptr) {
+            fault = "no plant \"" + signal.plantName + "\" is described";
+        }
+    });
+    return fault;
+}
+
+// The drive of a plant: the level of its output as the cards hold it now.
+// The cards stand in the order of the description.
+std::function<double()> plantDrive(const SimPlantDrive& drive, const SimCardsConfig& config,
+                                   const SimCards& cards) {
+    using Kind = SimPlantDrive::Kind;
+    constexpr double kFullScale = 255.0;
+    constexpr int kBitsPerPort = 8;
+    if (drive.kind == Kind::Pio) {
+        for (std::size_t k = 0; k < config.pio.size(); ++k) {
+            if (config.pio[k].base == drive.base) {
+                const SimPio* pio = cards.pio[k].get();
+                const int port = (drive.line - 1) / kBitsPerPort + 1;
+                const int bit = (drive.line - 1) % kBitsPerPort;
+                return [pio, port, bit] { return (pio->latch(port) >> bit) & 1; };
+            }
+        }
+    } else if (drive.kind == Kind::Das8) {
+        for (std::size_t k = 0; k < config.das8.size(); ++k) {
+            if (config.das8[k].base == drive.base) {
+                const SimDas8* das8 = cards.das8[k].get();
+                const int bit = drive.line - 1;
+                return [das8, bit] { return (das8->outputs() >> bit) & 1; };
+            }
+        }
+    } else if (drive.kind == Kind::Mao8) {
+        for (std::size_t k = 0; k < config.metraBus.size(); ++k) {
+            const std::vector<SimMao8Settings>& boards = config.metraBus[k].settings.mao8;
+            for (std::size_t board = 0; board < boards.size(); ++board) {
+                if (config.metraBus[k].base == drive.base &&
+                    boards[board].busAddress == drive.busAddress) {
+                    const SimMetraBus* bus = cards.metraBus[k].get();
+                    const int output = drive.line;
+                    return
+                        [bus, board, output] { return bus->mao8Code(board, output) / kFullScale; };
+                }
+            }
+        }
+    }
+    return {};
+}
 
 // An empty text when the line was taken.
 std::string applyLine(const SimWords& words, SimCardsConfig& config, SimCardLines& lines) {
@@ -64,8 +153,12 @@ class Description {
         return {};
     }
 
-    // The last line, which needs no line end.
-    std::string finish() { return takeLine(); }
+    // The last line, which needs no line end; then the plants the inputs
+    // measure must all be there.
+    std::string finish() {
+        std::string fault = takeLine();
+        return fault.empty() ? unknownPlant(config) : fault;
+    }
 
     SimCardsConfig config;
 
@@ -200,9 +293,24 @@ std::optional<SimCardsConfig> LoadSimCards(const std::filesystem::path& installD
     return std::move(reading.config);
 }
 
-SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& config,
+SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& described,
                          SimOutputLog* log) {
     SimCards cards;
+    // Every input that measures a plant shares its one process.
+    SimCardsConfig config = described;
+    for (const SimCardsConfig::Plant& plant : config.plants) {
+        cards.plants.push_back(std::make_shared<SimPlant>(plant.settings));
+    }
+    forEachSignal(config, [&config, &cards](SimSignal& signal) {
+        if (signal.shape != SimSignal::Shape::Plant) {
+            return;
+        }
+        for (std::size_t k = 0; k < config.plants.size(); ++k) {
+            if (config.plants[k].name == signal.plantName) {
+                signal.plant = cards.plants[k];
+            }
+        }
+    });
     for (const SimCardsConfig::Das8& card : config.das8) {
         cards.das8.push_back(std::make_unique<SimDas8>(bus, clock, card.base, card.settings));
         cards.das8.back()->setOutputLog(log);
@@ -228,6 +336,9 @@ SimCards InstallSimCards(SimBus& bus, const Clock& clock, const SimCardsConfig& 
     }
     for (const SimCardsConfig::Ctm05& card : config.ctm05) {
         cards.ctm05.push_back(std::make_unique<SimCtm05>(bus, clock, card.base, card.settings));
+    }
+    for (std::size_t k = 0; k < config.plants.size(); ++k) {
+        cards.plants[k]->setDrive(plantDrive(config.plants[k].drive, config, cards));
     }
     return cards;
 }

@@ -17,6 +17,7 @@
 #include "sim/exp16_card.h"
 #include "sim/metrabus_card.h"
 #include "sim/pio_card.h"
+#include "sim/sim_plant.h"
 
 namespace vtx {
 
@@ -51,6 +52,14 @@ struct SimCardsConfig {
         SimCtm05Settings settings;
     };
     std::vector<Ctm05> ctm05;
+    // The processes inputs can measure ("plant NAME"), each driven by an
+    // output of the cards.
+    struct Plant {
+        std::string name;
+        SimPlantSettings settings;
+        SimPlantDrive drive;
+    };
+    std::vector<Plant> plants;
 };
 
 // Takes the statement lines after a card line for the card it opened: an
@@ -119,6 +128,8 @@ struct SimCards {
     std::vector<std::unique_ptr<SimMetraBus>> metraBus;
     std::vector<std::unique_ptr<SimPio>> pio;
     std::vector<std::unique_ptr<SimCtm05>> ctm05;
+    // The processes the inputs measure, each reading its output on the cards.
+    std::vector<std::shared_ptr<SimPlant>> plants;
 };
 
 // The cards record what is written to their outputs in `log` when one is

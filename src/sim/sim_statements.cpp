@@ -85,6 +85,11 @@ std::optional<SimSignal> SimSignalOf(const SimWords& words, std::size_t first) {
         }
         return SimSignal{SimSignal::Shape::Sine, *centre, *amplitude, *period};
     }
+    if (count == 2 && words[first] == "plant") {
+        SimSignal signal{SimSignal::Shape::Plant, 0.0, 0.0, 0.0};
+        signal.plantName = words[first + 1];
+        return signal;
+    }
     return std::nullopt;
 }
 

@@ -29,8 +29,9 @@ std::optional<double> SimReal(std::string_view text);
 // index 0..last-1.
 std::optional<std::size_t> SimNumbered(std::string_view text, int last);
 
-// The words from `first` on as a signal: "constant LEVEL" or
-// "sine AMPLITUDE PERIOD [MID]". nullopt when they are neither.
+// The words from `first` on as a signal: "constant LEVEL",
+// "sine AMPLITUDE PERIOD [MID]" or "plant NAME" (the process a "plant" line
+// names). nullopt when they are none of these.
 std::optional<SimSignal> SimSignalOf(const SimWords& words, std::size_t first);
 
 // The base address of a card line "KIND BASE" for a card of `ports` ports

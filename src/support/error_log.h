@@ -13,4 +13,8 @@ struct Services;
 // kept.
 void AppendErrorLog(Services& system, std::string_view text);
 
+// Whether the drive of the data directory has more than 2000 bytes free: the
+// room every log leaves before it writes a line.
+bool DataDriveHasLogRoom(Services& system);
+
 }  // namespace vtx

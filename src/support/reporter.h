@@ -13,6 +13,9 @@ inline constexpr int kLastCardError = 49;  // 1..49: error position of a driver 
 inline constexpr int kHaltable = 50;
 inline constexpr int kEndable = 51;
 inline constexpr int kNotice = 101;  // also 55, 201 and 0 or below
+// A notice from the monitoring cycle (an equation that cannot be computed):
+// Esc on it stops the failing work.
+inline constexpr int kCycleNotice = 201;
 inline constexpr int kQuestion = 100;
 inline constexpr int kFatal = 198;
 inline constexpr int kFlash = 374;
@@ -24,8 +27,8 @@ struct MessageAnswer {
     std::string key;
     // A question answered "Y" or "y".
     bool yes() const { return key == "Y" || key == "y"; }
-    // Esc or the right button on a message of kinds 1..74: abandon the
-    // present operation.
+    // Esc or the right button on a message of kinds 1..74 or 201: abandon
+    // the present operation.
     bool abandon = false;
 };
 

@@ -125,7 +125,8 @@ std::string MessageWithPrompt(std::string_view text, int kind) {
         shown += kQuestionPrompt;
     } else if (kind == message_kind::kFatal) {
         shown += kFatalPrompt;
-    } else if (kind == 55 || kind == message_kind::kNotice || kind == 201 || kind <= 0) {
+    } else if (kind == 55 || kind == message_kind::kNotice || kind == message_kind::kCycleNotice ||
+               kind <= 0) {
         shown += kNoticePrompt;
     }
     return shown;
@@ -175,7 +176,7 @@ MessageAnswer ShowMessageBox(UiParts& system, std::string_view text, int kind) {
                 result.key = answer.key;
             }
             const bool escaped = answer.rightButton || answer.key == std::string(1, key::kEsc);
-            if (escaped && kind > 0 && kind < 75) {
+            if (escaped && ((kind > 0 && kind < 75) || kind == message_kind::kCycleNotice)) {
                 global.ReplyFlag = "Y";
                 result.abandon = true;
             }

@@ -1,5 +1,6 @@
 #include "app/background_tick.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,25 @@ TEST_F(TickTest, CyclesFollowTheIntervalAndTheWritesTheirOwnSchedule) {
         EXPECT_EQ(runFor(125), schedule.cycles);
         SwitchMonitorControl(system_, Switch::Off, Switch::Unchanged);
     }
+}
+
+TEST_F(TickTest, SettingTheClockBackReschedulesTheCyclesAndWrites) {
+    setClock(14, 0, 0);
+    SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
+    runFor(30);
+    system_.control.at(1).Proportional.LastStepTime = 50420.0F;
+    setClock(3, 0, 0);
+    RearmAfterClockSet(system_);
+    EXPECT_EQ(system_.tick.NextWriteTime, 3 * 3600 + 60);
+    EXPECT_EQ(system_.control.at(1).Proportional.LastStepTime, 3 * 3600.0F);
+    EXPECT_FALSE(system_.engine.outputsWritten);
+    // A first cycle at once by the new time, then a record every minute.
+    const std::vector<Cycle> cycles = runFor(125);
+    ASSERT_FALSE(cycles.empty());
+    EXPECT_EQ(cycles.front(), (Cycle{3 * 3600 + 20, 0}));
+    const auto writes = std::count_if(cycles.begin(), cycles.end(),
+                                      [](const Cycle& cycle) { return cycle.count == 0; });
+    EXPECT_GE(writes, 2);
 }
 
 TEST_F(TickTest, NoCycleRunsWithMonitoringAndControlsOff) {

@@ -213,6 +213,8 @@ TEST_F(OutputChannelsTest, OutputsAreLeftAloneWhileControlsAreOffOrSuspended) {
     system_.control.Count = 1;
     for (const ControlState state : {ControlState::Off, ControlState::Suspended}) {
         system_.run.control = state;
+        system_.tick.ControlSuspension =
+            state == ControlState::Suspended ? ControlRequest::Suspended : ControlRequest::None;
         ControlStep(system_);
         EXPECT_TRUE(log_.writes().empty());
     }

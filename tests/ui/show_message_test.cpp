@@ -121,6 +121,8 @@ TEST_F(ShowMessageTest, TheAnswerComesBackAndLandsInReplyFlag) {
         {74, "", {kEsc}, "Y", "", true},
         {75, "", {kEsc}, "", "", false},
         {101, "", {kEsc}, "", "", false},
+        {201, "", {kEsc}, "Y", "", true},
+        {201, "", {kEnter}, "", "", false},
         {198, "", {kEsc}, "", "", false},
         {50, "NoMore", {kEnter}, "NoMore", "", false},
         {50, "Other", {kEnter}, "", "", false},

@@ -58,6 +58,7 @@ constexpr MessageEntry kAcquireMessages[] = {
 
 // Control point tables, control engine and output channels.
 constexpr MessageEntry kControlMessages[] = {
+    {1, "There is a problem with the measured variable of control point #"},
     {2, "There is an error in the value of control point #"},
     {3, " Resetting to previous value."},
     {4, "There are no output points in the Control Operation Table. "},
