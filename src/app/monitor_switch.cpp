@@ -68,17 +68,4 @@ void SwitchMonitorControl(System& system, Switch monitor, Switch control) {
     }
 }
 
-void RearmAfterClockSet(System& system) {
-    if (!system.run.anyRunning()) {
-        return;
-    }
-    TickState& tick = system.tick;
-    const auto now = static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
-    tick.Restart = true;
-    tick.NextWriteTime = now + system.settings.DiskWriteInterval;
-    tick.LastCycleTime = now;
-    tick.WriteWrapGuard = 0;
-    RearmControlSteps(system);
-}
-
 }  // namespace vtx

@@ -11,11 +11,4 @@ enum class Switch { Unchanged, On, Off };
 // once; controls switch on only when the test's Control Key is "Y".
 void SwitchMonitorControl(System& system, Switch monitor, Switch control);
 
-// After the date or time was set while monitoring or controls run: the
-// cycles and writes are scheduled from the new time as switching monitoring
-// on schedules them (the next cycle a first one, the next write one write
-// interval on), and the control steps and schedules count from it, so that
-// a clock set back stops no write and no step until the old time.
-void RearmAfterClockSet(System& system);
-
 }  // namespace vtx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control/control_engine.h"
 #include "formats/fields/clock.h"
 #include "forms/forms_parts.h"
 #include "forms/text_checks.h"
@@ -31,7 +32,8 @@ int digits(std::string_view text, std::size_t from, std::size_t count) {
 
 // The schedule starts again from the new time: the next cycle is a first
 // one and the next write one interval away, as when monitoring is switched
-// on, so that no gap of the old schedule is waited out.
+// on, and the control steps count from now, so that no gap of the old
+// schedule is waited out.
 void rearmSchedule(FormsParts& system) {
     TickState& tick = system.tick;
     const auto now = static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
@@ -43,6 +45,7 @@ void rearmSchedule(FormsParts& system) {
     if (tick.Suspension == SuspendState::Suspended) {
         tick.ResumeTime = now + 1;
     }
+    RearmControlSteps(system);
 }
 
 }  // namespace

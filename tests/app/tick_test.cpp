@@ -6,6 +6,8 @@
 
 #include "app/monitor_switch.h"
 #include "app/program_fixture.h"
+#include "formats/fields/clock.h"
+#include "forms/clock_setter.h"
 #include "support/dates.h"
 #include "support/keys.h"
 
@@ -122,8 +124,7 @@ TEST_F(TickTest, SettingTheClockBackReschedulesTheCyclesAndWrites) {
     SwitchMonitorControl(system_, Switch::On, Switch::Unchanged);
     runFor(30);
     system_.control.at(1).Proportional.LastStepTime = 50420.0F;
-    setClock(3, 0, 0);
-    RearmAfterClockSet(system_);
+    EXPECT_FALSE(SetClockFromField(system_, fields::clock::kNewTime, "03:00:00"));
     EXPECT_EQ(system_.tick.NextWriteTime, 3 * 3600 + 60);
     EXPECT_EQ(system_.control.at(1).Proportional.LastStepTime, 3 * 3600.0F);
     EXPECT_FALSE(system_.engine.outputsWritten);
