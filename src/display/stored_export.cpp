@@ -20,7 +20,7 @@ constexpr std::string_view kNothing = "There are no whole records to export.";
 std::string stampOf(const std::string& date, const std::string& time) {
     std::string stamp;
     for (const char c : IsoDateTime(date, time)) {
-        if (c == 'T') {
+        if (c == ' ') {
             stamp += '-';
         } else if (c != '-' && c != ':') {
             stamp += c;

@@ -27,7 +27,7 @@ std::string ExportCell(std::string_view stored, MarkerCells markers);
 
 // Which records of a card's index are exported: entries first..last (last 0:
 // the newest), and of those the ones from `from` to `to` inclusive, ISO 8601
-// date-times "yyyy-mm-ddThh:mm:ss" (either empty: no bound).
+// date-times "yyyy-mm-dd hh:mm:ss" (either empty: no bound).
 struct ExportRange {
     std::int32_t first = 1;
     std::int32_t last = 0;

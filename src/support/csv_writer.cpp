@@ -64,7 +64,7 @@ std::string IsoDateTime(std::string_view date, std::string_view time) {
     iso += text.substr(0, 2);
     iso += '-';
     iso += text.substr(3, 2);
-    iso += 'T';
+    iso += ' ';
     iso += time;
     return iso;
 }

@@ -13,10 +13,12 @@ namespace vtx {
 void AppendCsvField(std::string& out, std::string_view text);
 void AppendCsvRow(std::string& out, const std::vector<std::string>& fields);
 
-// The ISO 8601 date and time "yyyy-mm-ddThh:mm:ss" of a stored date
+// The ISO 8601 date and time "yyyy-mm-dd hh:mm:ss" of a stored date
 // ("mm/dd/yy", two-digit years read through the program's year window, or
 // "mm/dd/yyyy") and time "hh:mm:ss". Empty when the date is no calendar day
-// or the time not "hh:mm:ss".
+// or the time not "hh:mm:ss". The blank between date and time (the form
+// RFC 3339 allows) is what spreadsheets read as a date and time; with a "T"
+// they take the cell for text.
 std::string IsoDateTime(std::string_view date, std::string_view time);
 
 }  // namespace vtx

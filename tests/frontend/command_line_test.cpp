@@ -82,8 +82,8 @@ TEST(CommandLineParse, ExportTakesItsTableRangeAndOptions) {
     EXPECT_EQ(request.cardType, 4);
     EXPECT_EQ(request.card, 2);
     EXPECT_EQ(request.test, 3);
-    EXPECT_EQ(request.range.from, "2026-11-30T00:00:00");
-    EXPECT_EQ(request.range.to, "2026-12-01T00:01:59");
+    EXPECT_EQ(request.range.from, "2026-11-30 00:00:00");
+    EXPECT_EQ(request.range.to, "2026-12-01 00:01:59");
     EXPECT_TRUE(request.options.units);
     EXPECT_EQ(request.options.markers, MarkerCells::Text);
     EXPECT_EQ(request.output, "out.csv");
@@ -120,7 +120,7 @@ TEST(CommandLineParse, ExportRefusesWhatItCannotWrite) {
         {"export", "--card", "das-8", "--number", "0"},
         {"export", "--card", "das-8", "--from", "2026-02-30"},
         {"export", "--card", "das-8", "--from", "11/30/26"},
-        {"export", "--card", "das-8", "--to", "2026-12-01T24:00"},
+        {"export", "--card", "das-8", "--to", "2026-12-01 24:00"},
         {"export", "--card", "das-8", "--from", "2026-12-02", "--to", "2026-12-01"},
         {"export", "--card", "das-8", "--markers", "blank"},
         {"export", "--card", "das-8", "--headless"},

@@ -36,8 +36,8 @@ TEST_F(AlarmExportTest, LoggedLinesBecomeRowsAndATornLastLineIsNamed) {
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(csv,
               "Channel,Value,Date and time,Key\r\n"
-              "3,101.5,2026-12-24T23:59:58,RBS\r\n"
-              "12,-0.25,2026-12-25T00:00:02,SXS\r\n");
+              "3,101.5,2026-12-24 23:59:58,RBS\r\n"
+              "12,-0.25,2026-12-25 00:00:02,SXS\r\n");
     ASSERT_EQ(result.skipped.size(), 1U);
     EXPECT_NE(result.skipped[0].find("line 4 of C:\\DATA1\\Alarm"), std::string::npos);
 }
@@ -48,8 +48,8 @@ TEST_F(AlarmExportTest, RangeKeepsTheAlarmsBetweenItsBounds) {
         "\" 3\", 1 ,\"12/24/2026\",\"23:59:58\",\"RBS\"\r\n"
         "\" 3\", 2 ,\"12/25/2026\",\"00:00:02\",\"RBS\"\r\n");
     std::string csv;
-    exportLog(csv, {1, 0, "2026-12-25T00:00:00", ""});
-    EXPECT_EQ(csv, "Channel,Value,Date and time,Key\r\n3,2,2026-12-25T00:00:02,RBS\r\n");
+    exportLog(csv, {1, 0, "2026-12-25 00:00:00", ""});
+    EXPECT_EQ(csv, "Channel,Value,Date and time,Key\r\n3,2,2026-12-25 00:00:02,RBS\r\n");
 }
 
 TEST_F(AlarmExportTest, MissingLogIsReported) {
