@@ -88,8 +88,12 @@ ExportResult ExportAlarmLog(StorageParts& system, const ExportRange& range,
         if (!InExportRange(range, iso)) {
             continue;
         }
-        AppendCsvRow(table,
-                     {(*fields)[0], ExportCell((*fields)[1], options.markers), iso, (*fields)[4]});
+        AppendCsvField(table, (*fields)[0]);
+        table += ',';
+        AppendExportCell(table, (*fields)[1], options.markers);
+        table += ',' + iso + ',';
+        AppendCsvField(table, (*fields)[4]);
+        table += "\r\n";
         ++result.rows;
     }
     result.done = sink(table);

@@ -1,6 +1,8 @@
 #include "storage/record_export.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 #include "platform/cp437.h"
 #include "storage/index_file.h"
@@ -28,29 +30,47 @@ bool isMarker(std::string_view text) {
     return text == "NA" || text == "EXP";
 }
 
-// The number text as a spreadsheet reads it, from a text ReadStoredNumber
-// accepts: "D" exponents as "E", a "0" before a bare point, no "+" sign.
-std::string plainNumber(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
     }
     while (!text.empty() && text.back() == ' ') {
         text.remove_suffix(1);
     }
-    std::string out;
+    return text;
+}
+
+// Appends the number text as a spreadsheet reads it ("D" exponents as "E", a
+// "0" before a bare point, no "+" sign) when the stored text is a number;
+// false, with nothing appended, when it is not.
+bool appendPlainNumber(std::string& out, std::string_view text) {
+    text = trimmed(text);
+    const std::size_t start = out.size();
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         if (text.front() == '-') {
             out += '-';
         }
         text.remove_prefix(1);
     }
-    if (!text.empty() && text.front() == '.') {
+    if (text.empty() ||
+        (text.front() != '.' && std::isdigit(static_cast<unsigned char>(text.front())) == 0)) {
+        out.resize(start);
+        return false;
+    }
+    if (text.front() == '.') {
         out += '0';
     }
     for (const char c : text) {
         out += c == 'D' || c == 'd' ? 'E' : c;
     }
-    return out;
+    double value = 0.0;
+    const char* end = out.data() + out.size();
+    const auto [stop, error] = std::from_chars(out.data() + start, end, value);
+    if (error != std::errc{} || stop != end) {
+        out.resize(start);
+        return false;
+    }
+    return true;
 }
 
 // Whole entries of the named index; -1 when it does not open.
@@ -98,7 +118,7 @@ class CsvTable {
         text_ += dateTime;
         for (const std::string& channel : channels) {
             text_ += ',';
-            AppendCsvField(text_, ExportCell(channel, options_.markers));
+            AppendExportCell(text_, channel, options_.markers);
         }
         text_ += "\r\n";
     }
@@ -116,22 +136,28 @@ class CsvTable {
     std::string text_;
 };
 
-// The ISO date-time of the last date and time asked for, kept while the
-// records share the date.
+// ISO date-times of records, the date part kept while the records share
+// their date.
 class DateTimes {
   public:
+    // Empty when the date or the time is none.
     const std::string& of(const std::string& date, const std::string& time) {
-        if (date != date_ || time != time_) {
+        if (date != date_) {
             date_ = date;
-            time_ = time;
-            iso_ = IsoDateTime(date, time);
+            isoDate_ = IsoDate(date);
+        }
+        iso_.clear();
+        if (!isoDate_.empty() && IsTimeOfDay(time)) {
+            iso_ = isoDate_;
+            iso_ += ' ';
+            iso_ += time;
         }
         return iso_;
     }
 
   private:
     std::string date_;
-    std::string time_;
+    std::string isoDate_;
     std::string iso_;
 };
 
@@ -151,15 +177,10 @@ bool InExportRange(const ExportRange& range, std::string_view iso) {
     return (range.from.empty() || iso >= range.from) && (range.to.empty() || iso <= range.to);
 }
 
-std::string ExportCell(std::string_view stored, MarkerCells markers) {
-    double value = 0.0;
-    if (!isMarker(stored) && ReadStoredNumber(stored, value)) {
-        return plainNumber(stored);
+void AppendExportCell(std::string& out, std::string_view stored, MarkerCells markers) {
+    if ((isMarker(stored) || !appendPlainNumber(out, stored)) && markers == MarkerCells::Text) {
+        AppendCsvField(out, cp437ToUtf8(stored));
     }
-    if (markers == MarkerCells::Empty) {
-        return {};
-    }
-    return cp437ToUtf8(stored);
 }
 
 ExportResult ExportCardRecords(StorageParts& system, int cardType, int card,

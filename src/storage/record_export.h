@@ -20,10 +20,10 @@ struct CsvOptions {
     MarkerCells markers = MarkerCells::Empty;
 };
 
-// The cell text of a stored channel text, before CSV quoting: a number as a
-// plain number ("-.5" is "-0.5", "1D+17" is "1E+17"), a marker or anything
-// else (asterisks of a value that did not fit) empty or as its UTF-8 text.
-std::string ExportCell(std::string_view stored, MarkerCells markers);
+// Appends the CSV cell of a stored channel text: a number as a plain number
+// ("-.5" is "-0.5", "1D+17" is "1E+17"), a marker or anything else
+// (asterisks of a value that did not fit) empty or as its UTF-8 text.
+void AppendExportCell(std::string& out, std::string_view stored, MarkerCells markers);
 
 // Which records of a card's index are exported: entries first..last (last 0:
 // the newest), and of those the ones from `from` to `to` inclusive, ISO 8601

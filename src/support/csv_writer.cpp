@@ -13,7 +13,9 @@ bool needsQuotes(std::string_view text) {
            (!text.empty() && (text.front() == ' ' || text.back() == ' '));
 }
 
-bool isTimeOfDay(std::string_view time) {
+}  // namespace
+
+bool IsTimeOfDay(std::string_view time) {
     if (time.size() != 8 || time[2] != ':' || time[5] != ':') {
         return false;
     }
@@ -24,8 +26,6 @@ bool isTimeOfDay(std::string_view time) {
     }
     return TimeToSeconds(time) < 24L * 3600L && time.substr(3, 2) < "60" && time.substr(6) < "60";
 }
-
-}  // namespace
 
 void AppendCsvField(std::string& out, std::string_view text) {
     if (!needsQuotes(text)) {
@@ -52,18 +52,21 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
-std::string IsoDateTime(std::string_view date, std::string_view time) {
+std::string IsoDate(std::string_view date) {
     const int day = DateToDay(date);
-    if (day == kInvalidDay || !isTimeOfDay(time)) {
+    if (day == kInvalidDay) {
         return {};
     }
     // DayToDate gives "mm-dd-yyyy".
     const std::string text = DayToDate(day);
-    std::string iso = text.substr(6, 4);
-    iso += '-';
-    iso += text.substr(0, 2);
-    iso += '-';
-    iso += text.substr(3, 2);
+    return text.substr(6, 4) + "-" + text.substr(0, 2) + "-" + text.substr(3, 2);
+}
+
+std::string IsoDateTime(std::string_view date, std::string_view time) {
+    std::string iso = IsoDate(date);
+    if (iso.empty() || !IsTimeOfDay(time)) {
+        return {};
+    }
     iso += ' ';
     iso += time;
     return iso;

@@ -20,5 +20,9 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& fields);
 // RFC 3339 allows) is what spreadsheets read as a date and time; with a "T"
 // they take the cell for text.
 std::string IsoDateTime(std::string_view date, std::string_view time);
+// Its parts: "yyyy-mm-dd" (empty for no calendar day), and whether a time
+// is "hh:mm:ss" of a day.
+std::string IsoDate(std::string_view date);
+bool IsTimeOfDay(std::string_view time);
 
 }  // namespace vtx

@@ -147,10 +147,16 @@ TEST(ExportCellTest, StoredTextsBecomePlainNumbersOrMarkers) {
         {".25", "0.25", "0.25"},     {"1.5E+20", "1.5E+20", "1.5E+20"},
         {"1D+17", "1E+17", "1E+17"}, {"NA", "", "NA"},
         {"EXP", "", "EXP"},          {"*******", "", "*******"},
+        {" 7 ", "7", "7"},           {"inf", "", "inf"},
+        {"1.2.3", "", "1.2.3"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExportCell(c.stored, MarkerCells::Empty), c.empty) << c.stored;
-        EXPECT_EQ(ExportCell(c.stored, MarkerCells::Text), c.text) << c.stored;
+        for (const MarkerCells markers : {MarkerCells::Empty, MarkerCells::Text}) {
+            std::string cell = "x,";
+            AppendExportCell(cell, c.stored, markers);
+            EXPECT_EQ(cell, "x," + std::string(markers == MarkerCells::Empty ? c.empty : c.text))
+                << c.stored;
+        }
     }
 }
 
