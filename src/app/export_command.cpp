@@ -5,7 +5,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "acquisition/card_tables.h"
 #include "app/system.h"

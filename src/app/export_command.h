@@ -23,8 +23,10 @@ struct ExportRequest {
 
 // `vantrix export`: the table of a test of the installation `home` to the
 // output (or `out`), the progress of long exports, skipped entries and
-// failures on `errors`. Reads the installation only. The exit status: 0 when
-// written, 1 when the test, its data or the output failed.
+// failures on `errors`. Card records and the alarm log are read without a
+// write to the installation; the point listing loads the test's cards as a
+// start of the program does. The exit status: 0 when written, 1 when the
+// test, its data or the output failed.
 int RunExport(const ExportRequest& request, const std::filesystem::path& home, std::ostream& out,
               std::ostream& errors);
 
