@@ -98,14 +98,15 @@ class CsvTable {
   public:
     CsvTable(const CsvOptions& options, const ExportSink& sink) : options_(options), sink_(sink) {}
 
+    // The units row only for a layout that stores units.
     void header(const std::vector<std::string>& names, const std::vector<std::string>& units,
-                std::size_t channels) {
+                std::size_t channels, bool storesUnits) {
         std::vector<std::string> row{"Date and time"};
         std::vector<std::string> named = utf8Cells(names);
         named.resize(channels);
         row.insert(row.end(), named.begin(), named.end());
         AppendCsvRow(text_, row);
-        if (options_.units) {
+        if (options_.units && storesUnits) {
             std::vector<std::string> unitRow{""};
             std::vector<std::string> given = utf8Cells(units);
             given.resize(channels);
@@ -203,6 +204,7 @@ ExportResult ExportCardRecords(StorageParts& system, int cardType, int card,
     const std::int32_t first = std::max(range.first, 1);
     const std::int32_t last = range.last > 0 ? std::min(range.last, count) : count;
     const auto channels = static_cast<std::size_t>(layout->channels);
+    const bool storesUnits = layout->headerRecords > 1;
     CsvTable table(options, sink);
     DateTimes dateTimes;
     RecordPage headers;
@@ -210,8 +212,11 @@ ExportResult ExportCardRecords(StorageParts& system, int cardType, int card,
     bool written = true;
     const bool read = ReadWindowRecords(
         system, window, first, last, headers, [&](std::int32_t entry, PageRecord& record) {
-            const std::string& iso =
-                record.Channels.empty() ? std::string() : dateTimes.of(record.Date, record.Time);
+            if (record.Channels.empty()) {
+                result.skipped.push_back(skipNote(window, entry, record));
+                return true;
+            }
+            const std::string& iso = dateTimes.of(record.Date, record.Time);
             if (iso.empty()) {
                 result.skipped.push_back(skipNote(window, entry, record));
                 return true;
@@ -220,7 +225,7 @@ ExportResult ExportCardRecords(StorageParts& system, int cardType, int card,
                 return true;
             }
             if (!headed) {
-                table.header(headers.names, headers.units, channels);
+                table.header(headers.names, headers.units, channels, storesUnits);
                 headed = true;
             }
             record.Channels.resize(channels);
@@ -233,7 +238,7 @@ ExportResult ExportCardRecords(StorageParts& system, int cardType, int card,
             return written;
         });
     if (!headed) {
-        table.header(headers.names, headers.units, channels);
+        table.header(headers.names, headers.units, channels, storesUnits);
     }
     written = written && table.flush();
     result.done = read && written;
