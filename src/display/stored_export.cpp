@@ -88,10 +88,9 @@ std::string outcomeText(const ExportResult& result, const std::string& name) {
     return text;
 }
 
-}  // namespace
-
-std::string StoredExportName(const std::string& dataDir, const RecordWindow& window,
-                             const std::string& firstDate, const std::string& firstTime) {
+// The file of the card's records from the first one on.
+std::string exportName(const std::string& dataDir, const RecordWindow& window,
+                       const std::string& firstDate, const std::string& firstTime) {
     const RecordLayout* layout = RecordLayoutOf(window.settings.cardType);
     std::string name = dataDir + std::string(kFolder) + "\\";
     if (layout != nullptr) {
@@ -100,13 +99,14 @@ std::string StoredExportName(const std::string& dataDir, const RecordWindow& win
     return name + stampOf(firstDate, firstTime) + ".csv";
 }
 
+}  // namespace
+
 void ExportStoredWindow(FormsParts& system, const RecordWindow& window) {
     PageRecord first;
     if (!firstRecordOf(system, window, first)) {
         return;
     }
-    const std::string name =
-        StoredExportName(system.global.DataDir, window, first.Date, first.Time);
+    const std::string name = exportName(system.global.DataDir, window, first.Date, first.Time);
     if (!makeFolder(system)) {
         ShowMessage(
             system,
