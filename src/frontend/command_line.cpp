@@ -58,6 +58,9 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
         } else if (arg.starts_with("-")) {
             error = "unknown option " + std::string(arg);
             return std::nullopt;
+        } else if (arg == "export") {
+            error = "export comes first on the line: vantrix export [--home DIR] ...";
+            return std::nullopt;
         } else {
             if (!line.programSwitches.empty()) {
                 line.programSwitches += ' ';

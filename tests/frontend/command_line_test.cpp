@@ -125,6 +125,7 @@ TEST(CommandLineParse, ExportRefusesWhatItCannotWrite) {
         {"export", "--card", "das-8", "--markers", "blank"},
         {"export", "--card", "das-8", "--headless"},
         {"export", "--card", "das-8", "--output"},
+        {"--home", "/tmp/vtx", "export", "--card", "das-8"},
     };
     for (const auto& args : bad) {
         std::string error;
