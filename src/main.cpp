@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export_command.h"
 #include "app/init.h"
 #include "app/program.h"
 #include "frontend/command_line.h"
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(home)) {
         std::cerr << "vantrix: the installation directory " << home << " does not exist\n";
         return kUsageStatus;
+    }
+    if (line->exportRequest) {
+        return vtx::RunExport(*line->exportRequest, home, std::cout, std::cerr);
     }
     const int status = line->headless ? runHeadless(*line, home)
                        : line->window ? runWindow(*line, home, args)

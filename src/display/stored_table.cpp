@@ -9,6 +9,7 @@
 #include "display/display_form.h"
 #include "display/display_loop.h"
 #include "display/display_settings.h"
+#include "display/stored_export.h"
 #include "display/table_page.h"
 #include "forms/forms_parts.h"
 #include "support/dates.h"
@@ -40,6 +41,8 @@ constexpr std::uint8_t kNumberAttribute = 0x30;  // black on cyan
 constexpr int kKeepColours = -1;
 
 constexpr std::int32_t kSecondsPerDay = 86400;
+// F2 exports the window's range to a CSV table.
+constexpr int kExportKey = key::scan::kF1 + 1;
 
 std::int32_t timeOfDay(const FormsParts& system) {
     return static_cast<std::int32_t>(SecondsOfDay(system.machine.clock.now()));
@@ -131,6 +134,10 @@ bool StoredTable::presentDue() {
 }
 
 bool StoredTable::takeKey(const std::string& key) {
+    if (key::scanCode(key) == kExportKey) {
+        ExportStoredWindow(system_, window_);
+        return true;
+    }
     if (present()) {
         if (!presentDue()) {
             return true;

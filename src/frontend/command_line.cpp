@@ -1,5 +1,7 @@
 #include "frontend/command_line.h"
 
+#include "frontend/export_line.h"
+
 namespace vtx {
 
 namespace {
@@ -22,6 +24,10 @@ std::optional<BusChoice> busByName(std::string_view name) {
 std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> args,
                                             std::string& error) {
     CommandLine line;
+    if (!args.empty() && args.front() == "export") {
+        line.exportRequest = parseExportLine(args.subspan(1), line.home, error);
+        return line.exportRequest ? std::optional<CommandLine>(line) : std::nullopt;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool takesValue =
@@ -51,6 +57,9 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
             line.help = true;
         } else if (arg.starts_with("-")) {
             error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        } else if (arg == "export") {
+            error = "export comes first on the line: vantrix export [--home DIR] ...";
             return std::nullopt;
         } else {
             if (!line.programSwitches.empty()) {
@@ -97,8 +106,9 @@ std::string usageText(std::string_view programName) {
         " --init DIR\n"
         "       ";
     text += programName;
+    text += " --help\n";
+    text += exportUsageText(programName);
     text +=
-        " --help\n"
         "  --home DIR        the installation (program) directory; default: the\n"
         "                    directory of this executable\n"
         "  --window          run in a desktop window of its own (needs DISPLAY or\n"
@@ -112,7 +122,25 @@ std::string usageText(std::string_view programName) {
         "  --init DIR        lay down a new installation in DIR (the program files\n"
         "                    and one blank test \"Initial\") and end; DIR must not\n"
         "                    hold a test yet\n"
-        "  --help, -h        show this text and end\n";
+        "  --help, -h        show this text and end\n"
+        "\n"
+        "export writes a table of stored data as CSV (RFC 4180, UTF-8) and ends,\n"
+        "writing nothing into the installation (--points loads the test as a start\n"
+        "of the program does):\n"
+        "  --test N          the test 1..9; default: the current test\n"
+        "  --card TYPE       the records of a card: das-8, exp-16, pio-12, ctm-05,\n"
+        "                    mtherm-20 (or 1..5); --number N the card (default 1)\n"
+        "  --resultants      the records of the resultants\n"
+        "  --alarms          the alarm log\n"
+        "  --points          the point listing of every installed card\n"
+        "  --from WHEN       records from WHEN on: yyyy-mm-dd[Thh:mm[:ss]], a blank\n"
+        "                    for the T as well\n"
+        "  --to WHEN         records up to WHEN (a date alone: to its end)\n"
+        "  --units           a row of units under the point names\n"
+        "  --markers empty   the markers NA and EXP as empty cells (default)\n"
+        "  --markers text    the markers as their text\n"
+        "  --output FILE     the file written (-o FILE); default or \"-\": standard\n"
+        "                    output. Skipped records and progress go to standard error\n";
     return text;
 }
 

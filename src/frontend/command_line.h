@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/export_command.h"
+
 namespace vtx {
 
 enum class BusChoice { Sim, Ports, None };
@@ -24,6 +26,9 @@ struct CommandLine {
     std::optional<std::string> init;
     // `--help` or `-h`: show the usage instead of running.
     bool help = false;
+    // `export ...`: write a table of the installation's stored data instead
+    // of running.
+    std::optional<ExportRequest> exportRequest;
 };
 
 // nullopt with an error text for an unknown option or a missing value. A line

@@ -461,4 +461,26 @@ bool ReadRecordPage(StorageParts& system, RecordWindow& window, RecordPage& page
     return true;
 }
 
+bool ReadWindowRecords(StorageParts& system, const RecordWindow& window, std::int32_t from,
+                       std::int32_t to, RecordPage& headers,
+                       const std::function<bool(std::int32_t, PageRecord&)>& visit) {
+    headers = RecordPage{};
+    RecordReader reader(system, window);
+    PageRecord record;
+    bool headed = false;
+    for (std::int32_t r = from; r <= to; ++r) {
+        if (!reader.read(r, record)) {
+            return false;
+        }
+        if (!headed && !record.Date.empty()) {
+            reader.headers(headers);
+            headed = true;
+        }
+        if (!visit(r, record)) {
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace vtx

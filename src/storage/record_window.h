@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,5 +101,15 @@ struct RecordPage {
 // "The data file ... cannot be found." (DISPLAY 9 and 4) and false: the
 // review ends.
 bool ReadRecordPage(StorageParts& system, RecordWindow& window, RecordPage& page);
+
+// Reads the records of entries `from`..`to` of the window's index the way a
+// page reads them, one at a time in order, for `visit` until it gives false:
+// an entry or record that is not a whole one comes without channels (and
+// without date and time for an entry). The names and units of `headers` are
+// those of the data file of the first whole entry. False when a data file an entry
+// names is missing (reported, as for a page).
+bool ReadWindowRecords(StorageParts& system, const RecordWindow& window, std::int32_t from,
+                       std::int32_t to, RecordPage& headers,
+                       const std::function<bool(std::int32_t, PageRecord&)>& visit);
 
 }  // namespace vtx
