@@ -55,6 +55,8 @@ constexpr int kPclDotsPerInch = 300;  // of the dot cursor
 constexpr int kUnencoded = 0;
 constexpr int kRunLength = 1;
 constexpr int kPackedBits = 2;
+// Rows beyond any sheet's length at any resolution.
+constexpr int kMostRasterRows = 1 << 24;
 
 // A row of raster data as its dots: unencoded bytes, pairs of a repeat count
 // and a byte, or runs of literal and repeated bytes.
@@ -356,24 +358,34 @@ class JobReader {
         raster_.resolution(dotsPerInch, rowsPerInch);
         const double inchesAcross = column_ / page_.charactersPerInch;
         if (raster_.dotsPerInch() == dotsPerInch && raster_.rowsPerInch() == rowsPerInch) {
-            const int x = static_cast<int>(std::lround(inchesAcross * dotsPerInch));
-            const int y = feed_ * rowsPerInch / kFeedPerInch;
-            raster_.cover(x, y, columns, 8 * bytesPerColumn);
-            for (std::size_t at = 0; at < data.size(); ++at) {
-                const auto bits = static_cast<unsigned char>(data[at]);
-                const int column = static_cast<int>(at) / bytesPerColumn;
-                const int firstPin = 8 * (static_cast<int>(at) % bytesPerColumn);
-                for (int pin = 0; pin < 8; ++pin) {
-                    if ((bits & (0x80 >> pin)) != 0) {
-                        raster_.set(x + column, y + firstPin + pin);
-                    }
-                }
-            }
-            written_ = true;
+            plotColumns(static_cast<int>(std::lround(inchesAcross * dotsPerInch)),
+                        feed_ * rowsPerInch / kFeedPerInch, data, bytesPerColumn);
         }
         // Text after an image goes on in the column the head has reached.
-        column_ = static_cast<int>((inchesAcross + static_cast<double>(columns) / dotsPerInch) *
-                                   page_.charactersPerInch);
+        column_ =
+            std::min(kMostColumns,
+                     static_cast<int>((inchesAcross + static_cast<double>(columns) / dotsPerInch) *
+                                      page_.charactersPerInch));
+    }
+
+    // The columns of a bit image from (x, y), the top pin of each byte in
+    // its high bit.
+    void plotColumns(int x, int y, std::string_view data, int bytesPerColumn) {
+        const int columns = static_cast<int>(data.size()) / bytesPerColumn;
+        if (!raster_.cover(x, y, columns, 8 * bytesPerColumn)) {
+            return;
+        }
+        for (std::size_t at = 0; at < data.size(); ++at) {
+            const auto bits = static_cast<unsigned char>(data[at]);
+            const int column = static_cast<int>(at) / bytesPerColumn;
+            const int firstPin = 8 * (static_cast<int>(at) % bytesPerColumn);
+            for (int pin = 0; pin < 8; ++pin) {
+                if ((bits & (0x80 >> pin)) != 0) {
+                    raster_.set(x + column, y + firstPin + pin);
+                }
+            }
+        }
+        written_ = true;
     }
 
     // PCL raster graphics start at the cursor, or at the left edge on the
@@ -394,8 +406,8 @@ class JobReader {
             startRaster(true);
         }
         raster_.resolution(rasterResolution_, rasterResolution_);
-        if (raster_.dotsPerInch() == rasterResolution_) {
-            raster_.cover(rasterX_, rasterY_, static_cast<int>(row.size()) * 8, 1);
+        if (raster_.dotsPerInch() == rasterResolution_ &&
+            raster_.cover(rasterX_, rasterY_, static_cast<int>(row.size()) * 8, 1)) {
             for (std::size_t at = 0; at < row.size(); ++at) {
                 const auto bits = static_cast<unsigned char>(row[at]);
                 for (int dot = 0; dot < 8; ++dot) {
@@ -406,7 +418,7 @@ class JobReader {
             }
             written_ = true;
         }
-        ++rasterY_;
+        rasterY_ = std::min(rasterY_ + 1, kMostRasterRows);
     }
 
     // The end of raster graphics leaves the cursor on the line below them.
@@ -495,7 +507,7 @@ class JobReader {
         } else if (command == "*bM") {
             compression_ = value;
         } else if (command == "*bY") {
-            rasterY_ += std::max(0, value);
+            rasterY_ = std::min(rasterY_ + std::max(0, value), kMostRasterRows);
         } else if (command == "*bW") {
             rasterRow(static_cast<std::size_t>(std::max(0, value)));
         } else if (command == "*pX") {

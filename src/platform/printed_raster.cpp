@@ -25,22 +25,23 @@ void RasterBuilder::resolution(int dotsPerInch, int rowsPerInch) {
     }
 }
 
-void RasterBuilder::cover(int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return;
+bool RasterBuilder::cover(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || x < 0 || y < 0) {
+        return false;
     }
-    if (!covered_) {
-        left_ = x;
-        top_ = y;
-        right_ = x + width;
-        bottom_ = y + height;
-        covered_ = true;
-        return;
+    const int left = covered_ ? std::min(left_, x) : x;
+    const int top = covered_ ? std::min(top_, y) : y;
+    const int right = covered_ ? std::max(right_, x + width) : x + width;
+    const int bottom = covered_ ? std::max(bottom_, y + height) : y + height;
+    if (static_cast<std::int64_t>(right - left) * (bottom - top) > kMostDots) {
+        return false;
     }
-    left_ = std::min(left_, x);
-    top_ = std::min(top_, y);
-    right_ = std::max(right_, x + width);
-    bottom_ = std::max(bottom_, y + height);
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+    covered_ = true;
+    return true;
 }
 
 void RasterBuilder::set(int x, int y) {

@@ -29,14 +29,18 @@ struct PrintedRaster {
 // widens the box by the room it covers, white dots included.
 class RasterBuilder {
   public:
+    static constexpr std::int64_t kMostDots = std::int64_t{1} << 24;
+
     // The resolution of the page's graphics: the first printed decides.
     void resolution(int dotsPerInch, int rowsPerInch);
     bool hasResolution() const { return dotsPerInch_ > 0; }
     int dotsPerInch() const { return dotsPerInch_; }
     int rowsPerInch() const { return rowsPerInch_; }
 
-    // The room of `width` dots by `height` rows from (x, y) is printed.
-    void cover(int x, int y, int width, int height);
+    // The room of `width` dots by `height` rows from (x, y) is printed;
+    // false, and nothing covered, when the picture would pass the most dots
+    // a sheet is read with.
+    bool cover(int x, int y, int width, int height);
     void set(int x, int y);
 
     bool empty() const { return !covered_; }

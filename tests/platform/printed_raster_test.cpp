@@ -166,5 +166,16 @@ TEST(PrintedRaster, EachSheetHasItsOwnGraphicsAndAPageOfGraphicsAloneIsFed) {
     EXPECT_TRUE(ReadPrintedJob(kEsc + "@Text").pages[0].graphics.empty());
 }
 
+TEST(PrintedRaster, GraphicsBeyondTheMostDotsOfASheetArePassedOver) {
+    std::string job = kEsc + "E" + kEsc + "*b1W\x80";
+    for (int skip = 0; skip < 2000; ++skip) {
+        job += kEsc + "*b10000Y";
+    }
+    job += kEsc + "*b1W\x80";
+    const PrintedRaster raster = onlyGraphics(ReadPrintedJob(job));
+    EXPECT_EQ(raster.height, 1);
+    EXPECT_EQ(raster.blackDots(), 1);
+}
+
 }  // namespace
 }  // namespace vtx
