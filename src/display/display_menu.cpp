@@ -10,14 +10,13 @@
 #include "display/display_form.h"
 #include "display/display_settings.h"
 #include "display/live_table.h"
+#include "display/printing_screen.h"
 #include "display/stored_table.h"
-#include "formats/screen_library.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
 #include "printing/printer_parts.h"
 #include "printing/value_table.h"
 #include "support/messages/message_table.h"
-#include "support/screen_services.h"
 #include "support/strings.h"
 
 namespace vtx {
@@ -102,16 +101,6 @@ ValueTablePrintout printedTableOf(FormsParts& system, const std::vector<std::str
     return table;
 }
 
-// The table printed with the library screen "Printing" over the display.
-void printStoredTable(FormsParts& system, PrinterParts& printer, const ValueTablePrintout& table) {
-    TextScreen& screen = system.machine.screen;
-    const SavedRect saved = SaveRect(screen, 1, 1, screen.rows(), TextScreen::kColumns);
-    ShowLibraryScreen(system, system.global.ProgramDir + "ScrLib.QSL", "Printing",
-                      system.global.BlackAndWhite, LibraryOption::KeepMode);
-    PrintValueTable(system, printer.printer, table);
-    RestoreRect(screen, saved);
-}
-
 bool isPresentValues(const std::vector<std::string>& texts) {
     return UCase(FieldText(texts, kTableSettings.displayType)) == "PR" &&
            UCase(FieldText(texts, kTableSettings.key)) == "P";
@@ -181,7 +170,8 @@ void RunStoragePrinter(FormsParts& system, PrinterParts& printer) {
             return;
         }
         if (settingsAccepted(system, settings, kPrintSettings, 1)) {
-            printStoredTable(system, printer, printedTableOf(system, settings.accepted));
+            const PrintingScreen printing(system);
+            PrintValueTable(system, printer.printer, printedTableOf(system, settings.accepted));
         }
     }
 }

@@ -30,8 +30,8 @@ expect 7 22 "All..."
 quit
 )";
 
-// The same on a busy printer: the message waits, and left alone it is
-// answered Esc, which gives the job up.
+// The same on a busy printer: the message waits over the "Printing" screen,
+// and left alone it is answered Esc, which gives the job up.
 constexpr std::string_view kPrintOnBusyPrinter = R"(<Down>
 <Esc>
 <Alt-D>
@@ -45,6 +45,7 @@ constexpr std::string_view kPrintOnBusyPrinter = R"(<Down>
 type "Printer"
 <Ctrl-Enter>
 wait 3
+expect 13 34 "Printing ..."
 expect 15 22 "The printer is not responding."
 wait 10
 expect 7 22 "All..."
