@@ -168,7 +168,7 @@ void displayStorage(System& system, int item) {
             graphsPossible(system);
             break;
         case 3:
-            RunStoragePrinter(system);
+            RunStoragePrinter(system, system);
             DrawStatusLine(system);
             break;
         default:

@@ -12,10 +12,13 @@
 #include "display/display_settings.h"
 #include "display/live_screen.h"
 #include "display/live_table.h"
+#include "display/printing_screen.h"
 #include "display/stored_table.h"
 #include "formats/screen_library.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
+#include "printing/printer_parts.h"
+#include "printing/value_table.h"
 #include "support/keys.h"
 #include "support/messages/message_table.h"
 #include "support/strings.h"
@@ -106,6 +109,33 @@ std::vector<std::string> screenLibraries(FormsParts& system) {
     return names;
 }
 
+// The printed table the accepted "PrtSet" texts ask for: "PA" the records
+// from the initial to the final date and time (running totals with "Y"),
+// "PR" the newest records.
+ValueTablePrintout printedTableOf(FormsParts& system, const std::vector<std::string>& texts) {
+    const SettingsFields& fields = kPrintSettings;
+    constexpr int kCumulativeField = 5;
+    ValueTablePrintout table;
+    WindowSettings& window = table.window;
+    window.cardType = CardTypeOfChoice(FieldText(texts, fields.cardType));
+    const bool results = window.cardType == card_type::kResultants;
+    window.card = results ? 1 : fieldNumber(texts, fields.cardNumber);
+    window.startChannel = fieldNumber(texts, fields.startChannel);
+    const bool past = UCase(FieldText(texts, fields.displayType)) == "PA";
+    window.range = past ? WindowRange::InitialToFinal : WindowRange::Newest;
+    window.cumulative = past && UCase(FieldText(texts, kCumulativeField)) == "Y";
+    window.initialDate = FieldText(texts, fields.initialDate);
+    window.initialTime = FieldText(texts, fields.initialTime);
+    window.finalDate = FieldText(texts, fields.finalDate);
+    window.finalTime = FieldText(texts, fields.finalTime);
+    const DisplayCardType* type = FindDisplayCardType(window.cardType);
+    const std::string name = type == nullptr ? std::string() : std::string(type->titleName);
+    table.cardLine = results ? "Results - " + std::to_string(window.card)
+                             : name + " Card Number " + std::to_string(window.card);
+    table.statusTitle = system.settings.StatusText;
+    return table;
+}
+
 bool isPresentValues(const std::vector<std::string>& texts) {
     return UCase(FieldText(texts, kTableSettings.displayType)) == "PR" &&
            UCase(FieldText(texts, kTableSettings.key)) == "P";
@@ -182,7 +212,7 @@ void RunStorageTable(FormsParts& system) {
     }
 }
 
-void RunStoragePrinter(FormsParts& system) {
+void RunStoragePrinter(FormsParts& system, PrinterParts& printer) {
     const std::vector<std::string> stored = storedCardTypes(system);
     if (stored.empty()) {
         return;
@@ -194,7 +224,8 @@ void RunStoragePrinter(FormsParts& system) {
             return;
         }
         if (settingsAccepted(system, settings, kPrintSettings, 1)) {
-            return;
+            const PrintingScreen printing(system);
+            PrintValueTable(system, printer.printer, printedTableOf(system, settings.accepted));
         }
     }
 }

@@ -3,6 +3,7 @@
 namespace vtx {
 
 struct FormsParts;
+struct PrinterParts;
 
 // The sequences of the Display menu. Each runs its settings forms with
 // their pick lists and checks, then its display, and comes back to its form
@@ -22,7 +23,8 @@ void RunRealTimeScreen(FormsParts& system);
 // with "P") show in the live table of the newest records.
 void RunStorageTable(FormsParts& system);
 
-// Display, Storage, Printer: the settings ("PrtSet").
-void RunStoragePrinter(FormsParts& system);
+// Display, Storage, Printer: the settings ("PrtSet"), then the printed
+// table of stored or present values while "Printing" is shown.
+void RunStoragePrinter(FormsParts& system, PrinterParts& printer);
 
 }  // namespace vtx

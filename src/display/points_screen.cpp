@@ -12,6 +12,7 @@
 #include "display/display_form.h"
 #include "display/display_loop.h"
 #include "display/point_listing.h"
+#include "display/printing_screen.h"
 #include "forms/form_run.h"
 #include "forms/forms_parts.h"
 #include "printing/point_printout.h"
@@ -266,6 +267,7 @@ void RunPointsDisplay(FormsParts& system, PrinterParts& printer) {
         }
         const bool detailed = startsWith(FieldText(choice.accepted, 2), "D");
         if (settings.output == "Printer") {
+            const PrintingScreen printing(system);
             PrintPointListing(printer, printer.printer,
                               printoutOf(system, PointListingSourceOf(system), settings, detailed));
             continue;

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "platform/cp437.h"
@@ -55,7 +56,36 @@ void chooseFont(cairo_t* cr, double columnWidth) {
     cairo_set_font_matrix(cr, &matrix);
 }
 
+// The page's graphics, black where the printer put its dots, at their
+// place and resolution on the sheet.
+void drawGraphics(cairo_t* cr, const PrintedRaster& raster) {
+    if (raster.empty() || raster.dotsPerInch <= 0 || raster.rowsPerInch <= 0) {
+        return;
+    }
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> dots(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, raster.width, raster.height),
+        cairo_surface_destroy);
+    cairo_surface_flush(dots.get());
+    unsigned char* data = cairo_image_surface_get_data(dots.get());
+    const int stride = cairo_image_surface_get_stride(dots.get());
+    if (data == nullptr) {
+        return;
+    }
+    for (int y = 0; y < raster.height; ++y) {
+        for (int x = 0; x < raster.width; ++x) {
+            data[static_cast<std::ptrdiff_t>(y) * stride + x] = raster.black(x, y) ? 255 : 0;
+        }
+    }
+    cairo_surface_mark_dirty(dots.get());
+    cairo_save(cr);
+    cairo_scale(cr, kPointsPerInch / raster.dotsPerInch, kPointsPerInch / raster.rowsPerInch);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_mask_surface(cr, dots.get(), raster.left, raster.top);
+    cairo_restore(cr);
+}
+
 void drawPage(cairo_t* cr, const PrintedPage& page, double columnWidth) {
+    drawGraphics(cr, page.graphics);
     chooseFont(cr, columnWidth);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (std::size_t row = 0; row < page.lines.size(); ++row) {

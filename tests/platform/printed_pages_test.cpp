@@ -158,6 +158,43 @@ TEST_F(PdfPages, EachPageOfAJobBecomesAPdfPageWithItsLines) {
     EXPECT_EQ(text.find('\f', feed + 1), text.size() - 1) << "two pages";
 }
 
+TEST_F(PdfPages, GraphicsAreDrawnAtTheirPlaceOnTheSheet) {
+    if (!testing::OnPath("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    // A black square of an inch, an inch from the top and the left edge:
+    // nine bands of 60 columns at 60 dots an inch and 8 rows of 1/72 inch.
+    std::string job = kEsc + "@\n\n\n\n\n\n" + kEsc + "3\x18";
+    for (int band = 0; band < 9; ++band) {
+        job += std::string(10, ' ') + kEsc + "K" + std::string(1, '\x3c') + std::string(1, '\0') +
+               std::string(60, '\xff') + "\r\n";
+    }
+    const fs::path file = dir_ / "graphics.pdf";
+    std::ofstream(file, std::ios::binary) << PdfOfJob(ReadPrintedJob(job));
+    testing::OutputOf("pdftoppm -r 72 -gray -singlefile '" + file.string() + "' '" +
+                      (dir_ / "sheet").string() + "'");
+    std::ifstream sheet(dir_ / "sheet.pgm", std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int most = 0;
+    sheet >> magic >> width >> height >> most;
+    sheet.get();
+    std::string pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), '\0');
+    sheet.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    ASSERT_EQ(magic, "P5");
+    const auto grey = [&](int x, int y) {
+        return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]);
+    };
+    EXPECT_LT(grey(108, 108), 64) << "inside the square";
+    EXPECT_LT(grey(74, 74), 64);
+    EXPECT_LT(grey(142, 142), 64);
+    EXPECT_GT(grey(36, 108), 192) << "left of it";
+    EXPECT_GT(grey(180, 108), 192) << "right of it";
+    EXPECT_GT(grey(108, 36), 192) << "above it";
+    EXPECT_GT(grey(108, 180), 192) << "below it";
+}
+
 TEST_F(PdfPages, AJobWithoutPagesMakesNoDocument) {
     EXPECT_EQ(PdfOfJob(ReadPrintedJob(kEpsonStart)), "");
 }

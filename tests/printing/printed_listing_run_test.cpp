@@ -3,16 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 
-#include "app/program.h"
-#include "frontend/headless/script.h"
-#include "frontend/headless/script_runner.h"
 #include "platform/printed_pages.h"
-#include "platform/virtual_machine.h"
-#include "temp_directory.h"
+#include "sample_run.h"
 
 namespace vtx {
 namespace {
@@ -36,8 +30,8 @@ expect 7 22 "All..."
 quit
 )";
 
-// The same on a busy printer: the message waits, and left alone it is
-// answered Esc, which gives the job up.
+// The same on a busy printer: the message waits over the "Printing" screen,
+// and left alone it is answered Esc, which gives the job up.
 constexpr std::string_view kPrintOnBusyPrinter = R"(<Down>
 <Esc>
 <Alt-D>
@@ -51,6 +45,7 @@ constexpr std::string_view kPrintOnBusyPrinter = R"(<Down>
 type "Printer"
 <Ctrl-Enter>
 wait 3
+expect 13 34 "Printing ..."
 expect 15 22 "The printer is not responding."
 wait 10
 expect 7 22 "All..."
@@ -58,32 +53,7 @@ expect 7 22 "All..."
 quit
 )";
 
-class PrintedListingRunTest : public ::testing::Test {
-  protected:
-    PrintedListingRunTest() : home_(MakeTempDirectory("vantrix-printed-listing")) {
-        std::filesystem::copy(VANTRIX_HOME_DIR, home_, std::filesystem::copy_options::recursive);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(home_ / "DtName"))
-            << "no sample installation in " << VANTRIX_HOME_DIR << ": build sample_home";
-    }
-    ~PrintedListingRunTest() override { std::filesystem::remove_all(home_); }
-
-    std::string play(std::string_view text) {
-        std::string error;
-        const std::optional<Script> script = parseScript(text, error);
-        EXPECT_TRUE(script) << error;
-        std::ostringstream report;
-        ScriptRunner runner(*script, vm_, report);
-        runner.attach();
-        Machine machine = vm_.machine();
-        EXPECT_EQ(runProgram(machine, ""), 0);
-        return report.str();
-    }
-
-    const std::filesystem::path home_;
-    VirtualMachine vm_{home_};
-};
+using PrintedListingRunTest = testing::SampleRunTest;
 
 TEST_F(PrintedListingRunTest, TheSummaryListingIsReadBackIntoPagesOfTheCardsNames) {
     EXPECT_EQ(play(kPrintListing), "");
