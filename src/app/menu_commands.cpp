@@ -11,6 +11,7 @@
 #include "app/test_list.h"
 #include "app/test_loader.h"
 #include "display/display_menu.h"
+#include "display/graph_display.h"
 #include "display/point_name_check.h"
 #include "display/points_screen.h"
 #include "forms/card_setup.h"
@@ -144,7 +145,10 @@ void displayRealTime(System& system, int item) {
             DrawStatusLine(system);
             break;
         case 2:
-            graphsPossible(system);
+            if (graphsPossible(system)) {
+                RunRealTimeGraph(system, system);
+                DrawStatusLine(system);
+            }
             break;
         case 3:
             screenLibraryExists(system);
@@ -161,7 +165,10 @@ void displayStorage(System& system, int item) {
             DrawStatusLine(system);
             break;
         case 2:
-            graphsPossible(system);
+            if (graphsPossible(system)) {
+                RunStoredGraph(system, system);
+                DrawStatusLine(system);
+            }
             break;
         case 3:
             RunStoragePrinter(system);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -439,7 +440,7 @@ void drawData(Graphics& g, const GraphSettings& s, const PlotArea& a, const Grap
         std::optional<std::pair<int, int>> previous;
         for (int i = 0; i < count; ++i) {
             const double value = values[static_cast<std::size_t>(i)];
-            if (skipNotPositive && value <= 0) {
+            if (!std::isfinite(value) || (skipNotPositive && value <= 0)) {
                 continue;
             }
             const int x = pointX(s, a, i, count);
@@ -505,7 +506,8 @@ bool ScaleGraph(GraphSettings& settings, const GraphPoints& points) {
         const int count = pointsDrawn(settings, points);
         for (int k = 0; k < channelsDrawn(settings, points); ++k) {
             const std::vector<double>& line = points.values[static_cast<std::size_t>(k)];
-            values.insert(values.end(), line.begin(), line.begin() + count);
+            std::copy_if(line.begin(), line.begin() + count, std::back_inserter(values),
+                         [](double v) { return std::isfinite(v); });
         }
         limits = AutoscaleY(values, limits, true);
         settings.labelDigits = RoundYLimits(limits);

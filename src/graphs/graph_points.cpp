@@ -25,4 +25,14 @@ void GraphPoints::add(const std::vector<double>& point, const std::string& date,
     times.push_back(time);
 }
 
+bool GraphPointsFit(int points, int channels, std::int64_t freeMemory) {
+    constexpr std::int64_t kReserve = 12000;
+    constexpr int kFewLabelsAbove = 50;
+    const std::int64_t values = static_cast<std::int64_t>(points) * channels;
+    const std::int64_t labels = points > kFewLabelsAbove ? 5 : points;
+    const std::int64_t tables = values * 4 + labels * 16;
+    const std::int64_t descriptors = (values + labels + 1) * 7 + 90;
+    return freeMemory > tables && freeMemory - kReserve > descriptors;
+}
+
 }  // namespace vtx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,11 @@ struct GraphPoints {
     void add(const std::vector<double>& point, const std::string& date, const std::string& time,
              int most);
 };
+
+// Whether the point and label tables of a graph fit in the free memory
+// beside the program's 12000-byte reserve: 4 bytes a value and 16 a label
+// (one per point, or 5 beyond 50 points), and (values + labels + 1) x 7 +
+// 90 bytes of their descriptors.
+bool GraphPointsFit(int points, int channels, std::int64_t freeMemory);
 
 }  // namespace vtx

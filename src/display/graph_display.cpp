@@ -1,0 +1,522 @@
+#include "display/graph_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_store.h"
+#include "display/date_time_lists.h"
+#include "display/display_card_types.h"
+#include "display/display_form.h"
+#include "display/display_loop.h"
+#include "display/graph_form.h"
+#include "display/graph_picture_name.h"
+#include "display/live_fields.h"
+#include "forms/form_run.h"
+#include "forms/forms_parts.h"
+#include "graphs/graph_draw.h"
+#include "graphs/graph_fonts.h"
+#include "graphs/graph_names.h"
+#include "graphs/graph_parts.h"
+#include "graphs/graph_picture.h"
+#include "graphs/graph_screen.h"
+#include "storage/record_text.h"
+#include "storage/record_window.h"
+#include "support/dates.h"
+#include "support/keys.h"
+#include "support/messages/message_table.h"
+#include "support/screen_services.h"
+#include "support/strings.h"
+#include "ui/help_screens.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr std::string_view kNoSettingsFile = "Graph data file cannot be found.";
+constexpr std::string_view kPrintingNotSetUp = "Printing of graphs is not set up. ";
+constexpr std::string_view kWorking = "Working...";
+constexpr int kWorkingRow = 25;
+constexpr int kWorkingCentre = 43;
+constexpr int kWorkingAttribute = 190;
+constexpr long kSecondsPerDay = 86400;
+constexpr int kCtrlB = 2;
+constexpr int kCtrlP = 16;
+constexpr int kCtrlS = 19;
+
+std::string screen2(int number) {
+    return MessageText(MessageModule::Screen2, number);
+}
+
+// The graph's settings file into the form's section, so that the form shows
+// them; field 1 names the graph.
+bool loadGraphSettings(FormsParts& system, GraphKind kind, const std::string& name) {
+    const std::optional<std::string> record =
+        system.files.ReadWholeFile(GraphSettingsPath(system, kind, name));
+    if (!record) {
+        ShowMessage(system, kNoSettingsFile, message_kind::kNotice);
+        return false;
+    }
+    FieldTexts texts;
+    const std::optional<FormDefinition> form =
+        LoadSection(system, GraphFormName(kind), texts, "", "Y");
+    if (!form) {
+        return false;
+    }
+    texts[0] = *record;
+    UnpackRecord(texts[0], *form, texts, 1, 0, system.machine.clock.now().year / 100);
+    texts[static_cast<std::size_t>(GraphFieldsOf(kind).name)] = name;
+    return WriteSection(system, GraphFormName(kind), 0, texts);
+}
+
+// The accepted form's record back into the graph's own file.
+void saveGraphSettings(FormsParts& system, GraphKind kind, const std::string& name) {
+    FieldTexts texts;
+    if (LoadSection(system, GraphFormName(kind), texts, "", "Y")) {
+        system.files.WriteFileInPlace(GraphSettingsPath(system, kind, name), texts[0]);
+    }
+}
+
+std::string dateNow(const FormsParts& system) {
+    return DateTextShort(system.machine.clock.now());
+}
+
+std::string timeNow(const FormsParts& system) {
+    return SecondsToTime(SecondsOfDay(system.machine.clock.now()));
+}
+
+// One shown graph: its choice, points and redraw state, the keys that save
+// it, and the automatic saving at the graph print interval.
+class GraphView {
+  public:
+    GraphView(FormsParts& system, GraphParts& graphs, GraphKind kind, GraphChoice choice)
+        : system_(system),
+          graphs_(graphs),
+          kind_(kind),
+          choice_(std::move(choice)),
+          points_(choice_.channels) {}
+
+    // Graphics with the defaults and the form's settings on top; false after
+    // a report.
+    bool enter(const std::vector<std::string>& texts) {
+        if (!LoadGraphFonts(graphs_)) {
+            return false;
+        }
+        ApplyGraphForm(graphs_.graph, kind_, texts);
+        if (!EnterGraphics(graphs_)) {
+            return false;
+        }
+        SetPlotArea(graphs_.graph);
+        lastAutomatic_ = SecondsOfDay(system_.machine.clock.now());
+        return true;
+    }
+
+    void leave() {
+        system_.machine.graphics.setMode(GraphicsMode::Text);
+        system_.global.GraphicsScreen = false;
+    }
+
+    GraphPoints& points() { return points_; }
+    GraphChoice& choice() { return choice_; }
+
+    // Scales to the points; a change of the limits draws everything.
+    void draw(GraphRedraw redraw) {
+        if (ScaleGraph(graphs_.graph, points_)) {
+            redraw = GraphRedraw::Everything;
+        }
+        DrawGraph(graphs_, points_, redraw);
+    }
+
+    // Ctrl-S, Ctrl-P, Ctrl-B; true when the key was one of them.
+    bool takeSaveKey(const std::string& key) {
+        if (key.size() != 1) {
+            return false;
+        }
+        const int code = static_cast<unsigned char>(key[0]);
+        if (code == kCtrlS) {
+            save(true);
+        } else if (code == kCtrlP || code == kCtrlB) {
+            ShowMessage(system_, kPrintingNotSetUp, message_kind::kNotice);
+            if (code == kCtrlB) {
+                save(true);
+            }
+        } else {
+            return false;
+        }
+        draw(GraphRedraw::Everything);
+        return true;
+    }
+
+    // The graph print action once the interval has passed since the last
+    // one, across midnight too.
+    void automaticAction() {
+        const std::string action = UCase(system_.settings.GraphPrintAction);
+        if (!choice_.autoPrint || (action != "P" && action != "S" && action != "B")) {
+            return;
+        }
+        const long now = SecondsOfDay(system_.machine.clock.now());
+        long elapsed = now - lastAutomatic_;
+        if (elapsed < 0) {
+            elapsed += kSecondsPerDay;
+        }
+        if (elapsed < system_.settings.GraphPrintInterval) {
+            return;
+        }
+        lastAutomatic_ = now;
+        if (action != "S") {
+            ShowMessage(system_, kPrintingNotSetUp, message_kind::kNotice);
+        }
+        if (action != "P") {
+            save(false);
+        }
+        draw(GraphRedraw::Everything);
+    }
+
+  private:
+    void save(bool asking) {
+        const bool now = kind_ == GraphKind::RealTime || choice_.present;
+        const PictureMoment moment = now ? PictureMoment{dateNow(system_), timeNow(system_)}
+                                         : PictureMoment{choice_.initialDate, choice_.initialTime};
+        const char kindLetter = kind_ == GraphKind::RealTime ? 'I' : (choice_.present ? 'P' : 'S');
+        SaveGraphPictureFile(
+            system_, GraphPicturePath(system_.settings, choice_.cardType, kindLetter, moment),
+            asking);
+    }
+
+    FormsParts& system_;
+    GraphParts& graphs_;
+    GraphKind kind_;
+    GraphChoice choice_;
+    GraphPoints points_;
+    long lastAutomatic_ = 0;
+};
+
+// The instant values of the plotted channels, appended as a new point.
+void addCyclePoint(FormsParts& system, GraphView& view) {
+    const GraphChoice& choice = view.choice();
+    std::vector<double> point;
+    for (int k = 0; k < choice.channels; ++k) {
+        const LivePoint live = ReadLivePoint(system, choice.cardType, choice.card, choice.start + k,
+                                             ValueSet::Instant);
+        point.push_back(live.held ? live.value : std::nan(""));
+    }
+    view.points().add(point, dateNow(system), timeNow(system), choice.points);
+}
+
+void pointNames(FormsParts& system, GraphView& view) {
+    const GraphChoice& choice = view.choice();
+    for (int k = 0; k < choice.channels; ++k) {
+        view.points().names[static_cast<std::size_t>(k)] = TrimBoth(
+            ReadLivePoint(system, choice.cardType, choice.card, choice.start + k, ValueSet::Instant)
+                .name);
+    }
+}
+
+void runRealTimeGraph(FormsParts& system, GraphView& view) {
+    pointNames(system, view);
+    view.draw(GraphRedraw::Everything);
+    system.tick.NewValues = false;
+    while (true) {
+        const std::string key = WaitDisplayKey(system, TickMode::Graph);
+        if (key == std::string(1, key::kEsc)) {
+            return;
+        }
+        if (key == key::extended(key::scan::kF1)) {
+            ShowHelpScreen(system, 0);
+            view.draw(GraphRedraw::Everything);
+            continue;
+        }
+        if (view.takeSaveKey(key)) {
+            continue;
+        }
+        if (system.tick.NewValues) {
+            system.tick.NewValues = false;
+            addCyclePoint(system, view);
+            view.draw(GraphRedraw::Data);
+        }
+        view.automaticAction();
+    }
+}
+
+// ---- stored graphs
+
+WindowSettings storedWindowSettings(const GraphChoice& choice) {
+    WindowSettings settings;
+    settings.cardType = choice.cardType;
+    settings.card = choice.card;
+    settings.use = WindowUse::Graph;
+    settings.range = choice.present   ? WindowRange::Newest
+                     : choice.between ? WindowRange::InitialToFinal
+                                      : WindowRange::ToNewest;
+    settings.pageSize = choice.points;
+    settings.startChannel = choice.start;
+    settings.channelsPerPage = choice.channels;
+    settings.cumulative = choice.cumulative;
+    settings.initialDate = choice.initialDate;
+    settings.initialTime = choice.initialTime;
+    settings.finalDate = choice.finalDate;
+    settings.finalTime = choice.finalTime;
+    return settings;
+}
+
+double storedValue(const PageRecord& record, int channel) {
+    double value = 0;
+    const std::size_t index = static_cast<std::size_t>(channel - 1);
+    if (index < record.Channels.size() && ReadStoredNumber(record.Channels[index], value)) {
+        return value;
+    }
+    return std::nan("");
+}
+
+void addRecord(GraphPoints& points, const RecordWindow& window, const PageRecord& record) {
+    std::vector<double> point;
+    for (int k = 0; k < points.channels(); ++k) {
+        point.push_back(storedValue(record, window.startChannel + k));
+    }
+    points.add(point, record.Date, record.Time, points.count() + 1);
+}
+
+// The records of a range longer than the points, one every (records - 1) /
+// (points - 1), the last point the last record. A running total needs every
+// record, so a cumulative graph takes the first page instead.
+bool sampleRange(FormsParts& system, RecordWindow& window, int points, GraphPoints& out) {
+    const std::int32_t records = window.last - window.origin + 1;
+    const double step = static_cast<double>(records - 1) / (points - 1);
+    const std::int32_t first = window.first;
+    const int pageSize = window.settings.pageSize;
+    window.settings.pageSize = 1;
+    bool read = true;
+    for (int i = 0; i < points && read; ++i) {
+        window.first = window.origin + static_cast<std::int32_t>(std::lround(i * step));
+        RecordPage page;
+        read = ReadRecordPage(system, window, page);
+        if (read && !page.records.empty()) {
+            if (i == 0) {
+                out.names = std::move(page.names);
+            }
+            addRecord(out, window, page.records.front());
+        }
+    }
+    window.first = first;
+    window.settings.pageSize = pageSize;
+    return read;
+}
+
+// The window's points; false when the review ends (reported).
+bool readStoredPoints(FormsParts& system, RecordWindow& window, const GraphChoice& choice,
+                      GraphPoints& points) {
+    points = GraphPoints(window.channelCount);
+    const std::int32_t records = window.last - window.origin + 1;
+    if (choice.between && !choice.cumulative && records > choice.points) {
+        if (!sampleRange(system, window, choice.points, points)) {
+            return false;
+        }
+    } else {
+        RecordPage page;
+        if (!ReadRecordPage(system, window, page)) {
+            return false;
+        }
+        for (const PageRecord& record : page.records) {
+            addRecord(points, window, record);
+        }
+        points.names = std::move(page.names);
+    }
+    std::vector<std::string> shown;
+    for (int k = 0; k < points.channels(); ++k) {
+        const std::size_t index = static_cast<std::size_t>(window.startChannel - 1 + k);
+        shown.push_back(index < points.names.size() ? TrimBoth(points.names[index]) : "");
+    }
+    points.names = std::move(shown);
+    return true;
+}
+
+// The channel colours follow a one-channel move, so that every channel
+// keeps its colour.
+void rotateColours(GraphSettings& settings, int before, int after) {
+    if (after == before + 1) {
+        std::rotate(settings.colours.begin(), settings.colours.begin() + 1, settings.colours.end());
+    } else if (after == before - 1) {
+        std::rotate(settings.colours.rbegin(), settings.colours.rbegin() + 1,
+                    settings.colours.rend());
+    }
+}
+
+bool isChannelMove(WindowMove move) {
+    return move == WindowMove::Left || move == WindowMove::Right || move == WindowMove::ChUp ||
+           move == WindowMove::ChDn;
+}
+
+class WorkingNotice {
+  public:
+    explicit WorkingNotice(TextScreen& screen) : screen_(screen) {
+        const int col = kWorkingCentre - static_cast<int>(kWorking.size()) / 2;
+        saved_ = SaveRect(screen_, kWorkingRow, col, kWorkingRow,
+                          col + static_cast<int>(kWorking.size()) - 1);
+        WriteAt(screen_, kWorking, kWorkingRow, col, kWorkingAttribute);
+    }
+    ~WorkingNotice() { RestoreRect(screen_, saved_); }
+    WorkingNotice(const WorkingNotice&) = delete;
+    WorkingNotice& operator=(const WorkingNotice&) = delete;
+
+  private:
+    TextScreen& screen_;
+    SavedRect saved_;
+};
+
+bool enoughPoints(FormsParts& system, const GraphPoints& points) {
+    if (points.count() >= 2) {
+        return true;
+    }
+    ShowMessage(system, screen2(9), message_kind::kNotice);
+    return false;
+}
+
+bool presentDue(FormsParts& system, long& lastReading) {
+    const long now = SecondsOfDay(system.machine.clock.now());
+    long elapsed = now - lastReading;
+    if (elapsed < 0) {
+        elapsed += kSecondsPerDay;
+    }
+    if (elapsed < system.settings.AcquisitionInterval) {
+        return false;
+    }
+    lastReading = now;
+    return true;
+}
+
+void runStoredGraph(FormsParts& system, GraphParts& graphs, GraphView& view, RecordWindow& window) {
+    view.draw(GraphRedraw::Everything);
+    const bool moves = !view.choice().present && !view.choice().between;
+    long lastReading = SecondsOfDay(system.machine.clock.now());
+    while (true) {
+        const std::string key = WaitDisplayKey(system, TickMode::Graph);
+        if (key == std::string(1, key::kEsc)) {
+            return;
+        }
+        if (view.takeSaveKey(key)) {
+            continue;
+        }
+        if (view.choice().present && presentDue(system, lastReading)) {
+            if (!ReopenNewestPage(system, window) ||
+                !readStoredPoints(system, window, view.choice(), view.points())) {
+                return;
+            }
+            view.draw(GraphRedraw::Data);
+        }
+        const std::optional<WindowMove> move = moves ? GraphKeyWord(key) : std::nullopt;
+        if (move) {
+            const int before = window.startChannel;
+            const MoveResult result = MoveRecordWindow(system, window, *move);
+            if (result == MoveResult::Failed) {
+                return;
+            }
+            if (result == MoveResult::Moved) {
+                if (*move == WindowMove::Left || *move == WindowMove::Right) {
+                    rotateColours(graphs.graph, before, window.startChannel);
+                }
+                if (!readStoredPoints(system, window, view.choice(), view.points())) {
+                    return;
+                }
+            }
+            view.draw(isChannelMove(*move) ? GraphRedraw::DataAndLegend : GraphRedraw::Data);
+        }
+        view.automaticAction();
+    }
+}
+
+bool pointsFit(FormsParts& system, const GraphChoice& choice) {
+    if (GraphPointsFit(choice.points, choice.channels, system.machine.facts.freeMemory)) {
+        return true;
+    }
+    ShowMessage(system, screen2(4) + screen2(5), message_kind::kNotice);
+    return false;
+}
+
+// The settings form of the chosen graph, run until Esc; each accepted form
+// is saved in the graph's file and shown.
+template <typename Show>
+void runGraphSequence(FormsParts& system, GraphKind kind, const Show& show) {
+    const std::optional<std::string> name = PickGraphName(system, kind);
+    if (!name || !loadGraphSettings(system, kind, *name)) {
+        return;
+    }
+    while (true) {
+        FormRun form{GraphFormName(kind), GraphCheckSet(kind), 0, "Y"};
+        if (kind == GraphKind::Stored) {
+            std::vector<std::string> stored =
+                StoredCardTypeList(system.files, system.global.DataDir);
+            form.lists = [&system, stored](int field, const std::vector<std::string>& texts) {
+                if (field == kStoredGraphFields.cardType) {
+                    return stored;
+                }
+                return DateTimeList(system, kGraphDateTimes, field, texts);
+            };
+        }
+        if (RunForm(system, form) != FormOutcome::Accepted) {
+            return;
+        }
+        const SettingsVerdict verdict =
+            CheckGraphForm(system.settings, system.run.monitoring(), system.global.MonitorType,
+                           kind, form.accepted);
+        for (const std::string& notice : verdict.notices) {
+            ShowMessage(system, notice, message_kind::kNotice);
+        }
+        if (verdict.adjusted) {
+            WriteSection(system, form.formName, 0, form.accepted);
+        }
+        saveGraphSettings(system, kind, *name);
+        if (!verdict.refusal.empty()) {
+            ShowMessage(system, verdict.refusal, message_kind::kNotice);
+            continue;
+        }
+        const GraphChoice choice = GraphChoiceOf(kind, form.accepted);
+        if (!pointsFit(system, choice)) {
+            continue;
+        }
+        show(choice, form.accepted);
+    }
+}
+
+}  // namespace
+
+void RunRealTimeGraph(FormsParts& system, GraphParts& graphs) {
+    system.tick.LiveDisplay = true;
+    runGraphSequence(system, GraphKind::RealTime,
+                     [&](const GraphChoice& choice, const std::vector<std::string>& texts) {
+                         GraphView view(system, graphs, GraphKind::RealTime, choice);
+                         if (view.enter(texts)) {
+                             runRealTimeGraph(system, view);
+                         }
+                         view.leave();
+                     });
+}
+
+void RunStoredGraph(FormsParts& system, GraphParts& graphs) {
+    if (StoredCardTypeList(system.files, system.global.DataDir).empty()) {
+        ShowMessage(system, screen2(22), message_kind::kNotice);
+        return;
+    }
+    runGraphSequence(system, GraphKind::Stored,
+                     [&](const GraphChoice& choice, const std::vector<std::string>& texts) {
+                         GraphView view(system, graphs, GraphKind::Stored, choice);
+                         RecordWindow window;
+                         {
+                             const WorkingNotice working(system.machine.screen);
+                             if (!OpenRecordWindow(system, storedWindowSettings(choice), window) ||
+                                 !readStoredPoints(system, window, choice, view.points()) ||
+                                 !enoughPoints(system, view.points())) {
+                                 return;
+                             }
+                         }
+                         if (view.enter(texts)) {
+                             runStoredGraph(system, graphs, view, window);
+                         }
+                         view.leave();
+                     });
+}
+
+}  // namespace vtx
