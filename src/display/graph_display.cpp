@@ -37,6 +37,27 @@ namespace vtx {
 
 namespace {
 
+struct FieldValue {
+    int field;
+    std::string text;
+};
+
+// The record with some fields given new texts.
+std::string recordOf(const FormDefinition& form, std::string record,
+                     const std::vector<FieldValue>& values, int century) {
+    const std::string blank = BlankRecord(form);
+    if (record.size() < blank.size()) {
+        record += blank.substr(record.size());
+    }
+    FieldTexts texts;
+    UnpackRecord(record, form, texts, 1, 0, century);
+    for (const FieldValue& value : values) {
+        texts[static_cast<std::size_t>(value.field)] = value.text;
+        StoreField(value.field, texts, form, record);
+    }
+    return record;
+}
+
 constexpr std::string_view kNoSettingsFile = "Graph data file cannot be found.";
 constexpr std::string_view kPrintingNotSetUp = "Printing of graphs is not set up. ";
 constexpr std::string_view kWorking = "Working...";
@@ -52,33 +73,38 @@ std::string screen2(int number) {
     return MessageText(MessageModule::Screen2, number);
 }
 
-// The graph's settings file into the form's section, so that the form shows
-// them; field 1 names the graph.
-bool loadGraphSettings(FormsParts& system, GraphKind kind, const std::string& name) {
-    const std::optional<std::string> record =
+// The record of a graph's settings file, field 1 naming the graph; none
+// (reported) when the file is missing.
+std::optional<std::string> readGraphSettings(FormsParts& system, GraphKind kind,
+                                             const std::string& name) {
+    std::optional<std::string> record =
         system.files.ReadWholeFile(GraphSettingsPath(system, kind, name));
-    if (!record) {
+    const std::optional<FormDefinition> form = ReadFormDefinition(system, GraphFormName(kind));
+    if (!record || !form) {
         ShowMessage(system, kNoSettingsFile, message_kind::kNotice);
-        return false;
+        return std::nullopt;
     }
-    FieldTexts texts;
-    const std::optional<FormDefinition> form =
-        LoadSection(system, GraphFormName(kind), texts, "", "Y");
-    if (!form) {
-        return false;
-    }
-    texts[0] = *record;
-    UnpackRecord(texts[0], *form, texts, 1, 0, system.machine.clock.now().year / 100);
-    texts[static_cast<std::size_t>(GraphFieldsOf(kind).name)] = name;
-    return WriteSection(system, GraphFormName(kind), 0, texts);
+    return recordOf(*form, *record, {{GraphFieldsOf(kind).name, name}},
+                    system.machine.clock.now().year / 100);
 }
 
-// The accepted form's record back into the graph's own file.
-void saveGraphSettings(FormsParts& system, GraphKind kind, const std::string& name) {
-    FieldTexts texts;
-    if (LoadSection(system, GraphFormName(kind), texts, "", "Y")) {
-        system.files.WriteFileInPlace(GraphSettingsPath(system, kind, name), texts[0]);
+// The accepted texts (with what the checks adjusted) into the graph's file;
+// the record as written comes back.
+std::string saveGraphSettings(FormsParts& system, GraphKind kind, const std::string& name,
+                              const std::string& record, const std::vector<std::string>& texts) {
+    const std::optional<FormDefinition> form = ReadFormDefinition(system, GraphFormName(kind));
+    if (!form) {
+        return record;
     }
+    FieldTexts stored = texts;
+    std::string updated = record;
+    updated.resize(std::max(updated.size(), BlankRecord(*form).size()), ' ');
+    for (int field = 1; field <= form->count() && field < static_cast<int>(stored.size());
+         ++field) {
+        StoreField(field, stored, *form, updated);
+    }
+    system.files.WriteFileInPlace(GraphSettingsPath(system, kind, name), updated);
+    return updated;
 }
 
 std::string dateNow(const FormsParts& system) {
@@ -125,6 +151,11 @@ class GraphView {
 
     // Scales to the points; a change of the limits draws everything.
     void draw(GraphRedraw redraw) {
+        // A stored graph spans the points it read; fewer records than
+        // asked for make fewer points.
+        if (kind_ == GraphKind::Stored) {
+            graphs_.graph.set(graph_entry::kPoints, points_.count());
+        }
         if (ScaleGraph(graphs_.graph, points_)) {
             redraw = GraphRedraw::Everything;
         }
@@ -309,7 +340,7 @@ bool sampleRange(FormsParts& system, RecordWindow& window, int points, GraphPoin
 // The window's points; false when the review ends (reported).
 bool readStoredPoints(FormsParts& system, RecordWindow& window, const GraphChoice& choice,
                       GraphPoints& points) {
-    points = GraphPoints(window.channelCount);
+    points = GraphPoints(std::min(choice.channels, window.channelCount));
     const std::int32_t records = window.last - window.origin + 1;
     if (choice.between && !choice.cumulative && records > choice.points) {
         if (!sampleRange(system, window, choice.points, points)) {
@@ -441,11 +472,16 @@ bool pointsFit(FormsParts& system, const GraphChoice& choice) {
 template <typename Show>
 void runGraphSequence(FormsParts& system, GraphKind kind, const Show& show) {
     const std::optional<std::string> name = PickGraphName(system, kind);
-    if (!name || !loadGraphSettings(system, kind, *name)) {
+    if (!name) {
+        return;
+    }
+    std::optional<std::string> record = readGraphSettings(system, kind, *name);
+    if (!record) {
         return;
     }
     while (true) {
         FormRun form{GraphFormName(kind), GraphCheckSet(kind), 0, "Y"};
+        form.ownRecord = *record;
         if (kind == GraphKind::Stored) {
             std::vector<std::string> stored =
                 StoredCardTypeList(system.files, system.global.DataDir);
@@ -465,10 +501,7 @@ void runGraphSequence(FormsParts& system, GraphKind kind, const Show& show) {
         for (const std::string& notice : verdict.notices) {
             ShowMessage(system, notice, message_kind::kNotice);
         }
-        if (verdict.adjusted) {
-            WriteSection(system, form.formName, 0, form.accepted);
-        }
-        saveGraphSettings(system, kind, *name);
+        record = saveGraphSettings(system, kind, *name, *form.ownRecord, form.accepted);
         if (!verdict.refusal.empty()) {
             ShowMessage(system, verdict.refusal, message_kind::kNotice);
             continue;

@@ -216,7 +216,7 @@ void fillLive(const CalcParts& system, int cardType, int card, std::optional<Val
     for (const FieldGroup& group : groupsOf(cardType)) {
         for (int index = 0; index < group.count; ++index) {
             const LivePoint point = ReadLivePoint(system, cardType, card, group.firstSlot + index,
-                                              set.value_or(ValueSet::Instant));
+                                                  set.value_or(ValueSet::Instant));
             const int valueField = group.firstValue + index;
             setField(texts, group.firstName + index, point.name);
             if (set) {

@@ -30,6 +30,8 @@ constexpr int kLabelWidth = 8;
 constexpr int kLabelGap = 8;
 constexpr int kTickLength = 5;
 constexpr int kLegendSample = 15;
+// How far a marker reaches beyond its point.
+constexpr int kMarkerReach = 4;
 constexpr int kFewLabelsAbove = 50;
 constexpr int kPixelLimit = 30000;
 constexpr int kMessageTooManyLines = 5;
@@ -123,10 +125,15 @@ int pointsDrawn(const GraphSettings& s, const GraphPoints& points) {
     return asked > 0 ? std::min(asked, points.count()) : points.count();
 }
 
-// The X of point i when `points` points span the axis (at least 2, so one
-// point sits at the left end).
+// The points across the X axis: entry 26, or more when more are held; at
+// least 2, so that the step is a real one.
+int pointsAcross(const GraphSettings& s, int held) {
+    return std::max({2, s.entry(ge::kPoints), held});
+}
+
+// The X of point i of `points` held.
 int pointX(const GraphSettings& s, const PlotArea& area, int i, int points) {
-    const double step = static_cast<double>(area.width) / std::max(1, std::max(2, points) - 1);
+    const double step = static_cast<double>(area.width) / (pointsAcross(s, points) - 1);
     const int offset = s.entry(ge::kOnePixelOffset) != 0 ? 1 : s.entry(ge::kHalfOffset) / 2;
     return area.left + static_cast<int>(std::floor(i * step)) + offset;
 }
@@ -382,13 +389,15 @@ double aspectOf(const GraphSettings& s) {
     return s.entry(ge::kPixelAspect) / 1000.0;
 }
 
-void drawLegend(GraphParts& parts, const Fonts& fonts, const PlotArea& a,
-                const GraphPoints& points) {
+void drawLegend(GraphParts& parts, const Fonts& fonts, const PlotArea& a, const GraphPoints& points,
+                bool reporting) {
     GraphSettings& s = parts.graph;
     Graphics& g = parts.machine.graphics;
     const int channels = channelsDrawn(s, points);
     if (channels > kLegendMost) {
-        ReportGraphMessage(parts, kMessageTooManyLines);
+        if (reporting) {
+            ReportGraphMessage(parts, kMessageTooManyLines);
+        }
         return;
     }
     const int height = lineHeight(fonts.label, s);
@@ -400,9 +409,13 @@ void drawLegend(GraphParts& parts, const Fonts& fonts, const PlotArea& a,
     const int columnWidth = kLegendSample + 4 + longest + 4;
     const int rowsFit = std::max(1, (s.entry(ge::kScreenHeight) - a.top() - 8) / height);
     const int columns = (channels + rowsFit - 1) / rowsFit;
-    const int left = a.right() + 4;
-    const int top = a.top();
-    const int right = left + std::max(1, columns) * columnWidth;
+    const int width = std::max(1, columns) * columnWidth;
+    // Beside the plot area where the screen has room, else inside its
+    // top-right corner, so that every name stays readable.
+    const int frameRight = s.entry(ge::kScreenWidth) - 16;
+    const int left = std::min(a.right() + kMarkerReach + 2, frameRight - width - 2);
+    const int top = a.top() + (left <= a.right() ? 2 : 0);
+    const int right = left + width;
     const int bottom = top + std::min(channels, rowsFit) * height + 4;
     g.box(left, top, right, bottom, colourOf(s.entry(ge::kPlotAreaColour)), true);
     const std::vector<int> patterns = dashPatterns(s, channels);
@@ -575,14 +588,17 @@ void DrawGraph(GraphParts& parts, const GraphPoints& points, GraphRedraw redraw)
         g.box(area.left - kLabelGap * 4, area.bottom + 1, area.right() + kLabelGap * 4,
               area.bottom + 4 * lineHeight(fonts->label, s),
               colourOf(s.entry(ge::kBackgroundColour)), true);
+        // Markers reach past the plot area's edges.
+        g.box(area.left - kMarkerReach, area.top() - kMarkerReach, area.right() + kMarkerReach,
+              area.bottom, colourOf(s.entry(ge::kBackgroundColour)), true);
         drawPlotFrame(g, s, area, true);
         drawXLabels(parts, *fonts, area, points);
     }
     drawDivisions(g, s, area);
-    if (redraw != GraphRedraw::Data) {
-        drawLegend(parts, *fonts, area, points);
-    }
     drawData(g, s, area, points);
+    // The legend goes over the data, which may pass under it; it is drawn
+    // again whatever the redraw, as cheap as it is.
+    drawLegend(parts, *fonts, area, points, redraw != GraphRedraw::Data);
 }
 
 }  // namespace vtx

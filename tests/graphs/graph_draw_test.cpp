@@ -59,6 +59,7 @@ TEST_F(GraphDrawTest, PointsLieOnTheirRowsInTheChannelColour) {
     parts_.graph.yMinimum = 0;
     parts_.graph.yMaximum = 10;
     parts_.graph.set(ge::kMarkers, 0);
+    parts_.graph.set(ge::kPoints, 11);
     const GraphPoints points = rising(1, 11);
     ASSERT_FALSE(ScaleGraph(parts_.graph, points));
     DrawGraph(parts_, points, GraphRedraw::Everything);
@@ -71,6 +72,20 @@ TEST_F(GraphDrawTest, PointsLieOnTheirRowsInTheChannelColour) {
     EXPECT_EQ(graphics().pixel(300, 260), 14);  // the zero line over the axis
     EXPECT_EQ(graphics().pixel(20, 300), 7);
     EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(GraphDrawTest, PointsFillTheAxisFromTheLeftUntilItHoldsThemAll) {
+    parts_.graph.set(ge::kFixedYRange, -1);
+    parts_.graph.yMinimum = 0;
+    parts_.graph.yMaximum = 10;
+    parts_.graph.set(ge::kMarkers, 0);
+    parts_.graph.set(ge::kPoints, 5);
+    const GraphPoints points = rising(1, 3);
+    ScaleGraph(parts_.graph, points);
+    DrawGraph(parts_, points, GraphRedraw::Everything);
+    // Point 2 of 5 across: x = 103 + 2 x 120 + 1, value 2 at y = 260 - 44.
+    EXPECT_EQ(graphics().pixel(103 + 240 + 1, 216), 4);
+    EXPECT_NE(graphics().pixel(103 + 360 + 1, 216 - 22), 4);
 }
 
 TEST_F(GraphDrawTest, AutoscaledLimitsAreRoundedAndTheZeroLineDrawn) {
@@ -92,7 +107,7 @@ TEST_F(GraphDrawTest, LegendNamesEveryChannelInItsColour) {
     ScaleGraph(parts_.graph, points);
     DrawGraph(parts_, points, GraphRedraw::Everything);
     for (const int colour : {4, 2, 1}) {
-        EXPECT_GT(pixelsOfColour(584, 40, 639, 100, colour), 15) << colour;
+        EXPECT_GT(pixelsOfColour(480, 40, 625, 100, colour), 15) << colour;
     }
 }
 
