@@ -1,11 +1,12 @@
-# The pixels of a PNG picture for the graph checks: pixel(x, y) gives the
-# (r, g, b) of the picture that pngtopnm decodes.
+# The pixels of a picture for the graph checks: pixel(x, y) gives the
+# (r, g, b) of a PNG as pngtopnm decodes it, or of a PCX as pcxtoppm does.
 import subprocess
 
 
 class Picture:
     def __init__(self, path):
-        data = subprocess.run(["pngtopnm", path], check=True, capture_output=True).stdout
+        decoder = ["pcxtoppm", "-stdpalette"] if path.upper().endswith(".PCX") else ["pngtopnm"]
+        data = subprocess.run(decoder + [path], check=True, capture_output=True).stdout
         fields, at = [], 0
         while len(fields) < 4:
             while data[at : at + 1].isspace():
