@@ -169,6 +169,14 @@ TEST(GraphPoints, ScrollWhenFull) {
     EXPECT_EQ(points.times.front(), "2");
 }
 
+TEST(GraphPoints, TablesMustFitBesideTheReserve) {
+    // 100 points of 6 channels: 2400 + 80 bytes of tables and
+    // (600 + 5 + 1) x 7 + 90 of descriptors beside the 12000 reserved.
+    EXPECT_TRUE(GraphPointsFit(100, 6, 12000 + 4333));
+    EXPECT_FALSE(GraphPointsFit(100, 6, 12000 + 4332));
+    EXPECT_FALSE(GraphPointsFit(1000, 6, 20000));
+}
+
 TEST(GraphRedraw, CodesChooseWhatIsDrawn) {
     const struct {
         int code;
