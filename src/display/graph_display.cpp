@@ -31,7 +31,6 @@
 #include "support/messages/message_table.h"
 #include "support/screen_services.h"
 #include "support/strings.h"
-#include "ui/help_screens.h"
 
 namespace vtx {
 
@@ -255,11 +254,6 @@ void runRealTimeGraph(FormsParts& system, GraphView& view) {
         const std::string key = WaitDisplayKey(system, TickMode::Graph);
         if (key == std::string(1, key::kEsc)) {
             return;
-        }
-        if (key == key::extended(key::scan::kF1)) {
-            ShowHelpScreen(system, 0);
-            view.draw(GraphRedraw::Everything);
-            continue;
         }
         if (view.takeSaveKey(key)) {
             continue;
