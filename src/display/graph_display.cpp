@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config_store.h"
@@ -41,13 +42,20 @@ struct FieldValue {
     std::string text;
 };
 
-// The record with some fields given new texts.
-std::string recordOf(const FormDefinition& form, std::string record,
-                     const std::vector<FieldValue>& values, int century) {
+// A record as long as the form's: a shorter file is completed with blank
+// fields.
+std::string fullRecord(const FormDefinition& form, std::string record) {
     const std::string blank = BlankRecord(form);
     if (record.size() < blank.size()) {
         record += blank.substr(record.size());
     }
+    return record;
+}
+
+// The record with some fields given new texts.
+std::string recordOf(const FormDefinition& form, std::string record,
+                     const std::vector<FieldValue>& values, int century) {
+    record = fullRecord(form, std::move(record));
     FieldTexts texts;
     UnpackRecord(record, form, texts, 1, 0, century);
     for (const FieldValue& value : values) {
@@ -96,13 +104,16 @@ std::string saveGraphSettings(FormsParts& system, GraphKind kind, const std::str
         return record;
     }
     FieldTexts stored = texts;
-    std::string updated = record;
-    updated.resize(std::max(updated.size(), BlankRecord(*form).size()), ' ');
+    std::string updated = fullRecord(*form, record);
     for (int field = 1; field <= form->count() && field < static_cast<int>(stored.size());
          ++field) {
         StoreField(field, stored, *form, updated);
     }
-    system.files.WriteFileInPlace(GraphSettingsPath(system, kind, name), updated);
+    const std::string path = GraphSettingsPath(system, kind, name);
+    if (!system.files.WriteFileInPlace(path, updated)) {
+        ShowMessage(system, "The graph settings could not be written to " + path + ". ",
+                    message_kind::kNotice);
+    }
     return updated;
 }
 
