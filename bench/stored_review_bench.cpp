@@ -4,7 +4,8 @@
 // before the match, then one page of records) at most 50 ms; the date list
 // of the settings form at most 100 ms and the time list of one day at most
 // 20 ms; one move of a page of 15 records (Up, PgDn, Right, with the page
-// read again) at most 5 ms; and the memory a review takes does not grow
+// read again) at most 5 ms; the 1000 points of a stored graph of 6
+// channels sampled over the whole year at most 100 ms; and the memory a review takes does not grow
 // with the index, since only one page of records is ever held.
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "display/date_time_lists.h"
+#include "display/stored_graph_points.h"
 #include "forms/forms_parts.h"
 #include "platform/virtual_machine.h"
 #include "storage/data_files.h"
@@ -319,9 +321,41 @@ void move(benchmark::State& state, vtx::WindowMove forth, vtx::WindowMove back) 
 
 }  // namespace
 
+// A stored graph of the whole year ("I"): 1000 points of 6 channels,
+// sampled from the range.
+void graphPoints(benchmark::State& state) {
+    StoredYear& stored = year();
+    if (!ready(state, stored)) {
+        return;
+    }
+    vtx::GraphChoice choice;
+    choice.cardType = kDas8;
+    choice.card = 1;
+    choice.channels = 6;
+    choice.points = 1000;
+    choice.between = true;
+    choice.initialDate = dateOfDay(1);
+    choice.initialTime = "00:00:01";
+    choice.finalDate = dateOfDay(kDays);
+    choice.finalTime = "23:59:01";
+    for (auto _ : state) {
+        vtx::RecordWindow window;
+        vtx::GraphPoints points;
+        const bool read =
+            vtx::OpenRecordWindow(stored.parts(), vtx::StoredGraphWindow(choice), window) &&
+            vtx::ReadStoredGraphPoints(stored.parts(), window, choice, points);
+        if (!read || points.count() != choice.points) {
+            state.SkipWithError("the graph's points were not read");
+            break;
+        }
+        benchmark::DoNotOptimize(points);
+    }
+}
+
 BENCHMARK(openReview)->Arg(1)->Arg(182)->Arg(365)->Unit(benchmark::kMillisecond);
 BENCHMARK(reviewMemory)->Arg(1)->Arg(365)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(dateList)->Unit(benchmark::kMillisecond);
+BENCHMARK(graphPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(timeList)->Arg(1)->Arg(182)->Arg(365)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(move, Up, vtx::WindowMove::Down, vtx::WindowMove::Up)
     ->Unit(benchmark::kMillisecond);

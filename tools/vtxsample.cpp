@@ -34,9 +34,11 @@
 #include "control/control_equations.h"
 #include "control/control_store.h"
 #include "control/output_registration.h"
+#include "formats/field_codec.h"
 #include "formats/fields/geninf.h"
 #include "platform/virtual_machine.h"
 #include "support/strings.h"
+#include "ui/name_list.h"
 
 namespace {
 
@@ -52,6 +54,32 @@ struct FieldText {
 // its root.
 constexpr std::string_view kProgramDir = "C:\\";
 constexpr std::string_view kWorkDirName = ".vtxsample";
+
+// A real-time graph of the inside and outside temperatures and a stored-data
+// graph of the same points, each in its name list with its settings file.
+constexpr std::string_view kRealTimeGraph = "Temps";
+constexpr std::string_view kStoredGraph = "Day";
+constexpr std::string_view kRealTimeNames = "GraphR.Nm1";
+constexpr std::string_view kStoredNames = "GraphP.Nm1";
+constexpr std::string_view kRealTimeSettings = "Temps.GR1";
+constexpr std::string_view kStoredSettings = "Day.GP1";
+constexpr int kGraphNameRecords = 15;
+constexpr FieldText kRealTimeGraphFields[] = {
+    {1, "Temps"},  {2, "Das-8"}, {3, "Sample_Temperatures"},
+    {4, "1"},      {5, "B"},     {6, "N"},
+    {7, "2"},      {8, "1"},     {9, "Y"},
+    {10, "4"},     {11, "1"},    {12, "2"},
+    {13, "5"},     {14, "6"},    {15, "9"},
+    {16, "7"},     {17, "0"},    {18, "1"},
+    {19, "0"},     {20, "15"},   {21, "5"},
+    {22, "N"},     {23, "0"},    {24, "100"},
+    {25, "DEG C"}, {26, "60"}};
+constexpr FieldText kStoredGraphFields[] = {
+    {1, "Day"},    {2, "Das-8"}, {3, "Sample Day"}, {4, "1"},  {5, "PA"}, {6, "S"},  {7, "L"},
+    {8, "N"},      {9, "N"},     {10, "2"},         {11, "1"}, {12, "Y"}, {13, "4"}, {14, "1"},
+    {15, "2"},     {16, "5"},    {17, "6"},         {18, "9"}, {19, "7"}, {20, "0"}, {21, "1"},
+    {22, "0"},     {23, "15"},   {28, "N"},         {29, "5"}, {30, "N"}, {31, "0"}, {32, "100"},
+    {33, "DEG C"}, {34, "100"},  {35, "A"}};
 constexpr int kSampleCard = 1;
 // The oven loop's gains, tuned on the simulated oven (SimCards): a rise of
 // 300 C at full drive, a time constant of 15 minutes, 30 s dead time.
@@ -362,6 +390,8 @@ struct SampleTest {
     std::span<const Resultant> resultants;
     bool demo;
     bool (*controls)(vtx::ControlTables& tables);
+    // The sample's graphs belong to this test (their files carry its digit).
+    bool graphs = false;
 };
 
 constexpr std::string_view kConfigurationName = "Data.Dt";
@@ -374,7 +404,7 @@ std::string FileName(std::string_view file, const SampleTest& test) {
 
 const SampleTest kTests[] = {
     {"1", kGeneralInformation, kExp16Count, kMetraBusCounts, kCards, kPoints, kResultants, true,
-     demoControls},
+     demoControls, true},
     {"2",
      kLoopGeneralInformation,
      kNoExp16,
@@ -411,7 +441,8 @@ class SampleWriter {
         for (const CardSection& card : test_.cards) {
             written = written && writePointRecords(card.cardType);
         }
-        return written && writeDemoMode() && writeResultantFile() && writeControls();
+        return written && writeDemoMode() && writeResultantFile() && writeControls() &&
+               (!test_.graphs || writeGraphs());
     }
 
   private:
@@ -556,6 +587,38 @@ class SampleWriter {
         return true;
     }
 
+    bool writeGraphs() {
+        return writeGraph("GphSetI", kRealTimeGraphFields, kRealTimeSettings, kRealTimeGraph,
+                          kRealTimeNames) &&
+               writeGraph("GphSet", kStoredGraphFields, kStoredSettings, kStoredGraph,
+                          kStoredNames);
+    }
+
+    // A graph's settings are its form's record in a file of its own, its
+    // name the one name of its list.
+    bool writeGraph(std::string_view form, std::span<const FieldText> fields, std::string_view file,
+                    std::string_view name, std::string_view names) {
+        const std::optional<vtx::FormDefinition> definition =
+            vtx::ReadFormDefinition(system_, form);
+        if (!definition) {
+            return fail("no form " + std::string(form));
+        }
+        std::string record = vtx::BlankRecord(*definition);
+        vtx::FieldTexts texts(static_cast<std::size_t>(definition->count() + 1));
+        for (const FieldText& value : fields) {
+            texts.at(static_cast<std::size_t>(value.field)) = value.text;
+            if (vtx::StoreField(value.field, texts, *definition, record)) {
+                return fail("the form " + std::string(form) + " refused field " +
+                            std::to_string(value.field));
+            }
+        }
+        const std::string dir(kProgramDir);
+        return (system_.files.WriteFileInPlace(dir + std::string(file), record) &&
+                vtx::WriteNameFile(system_.files, dir + std::string(names), {std::string(name)},
+                                   kGraphNameRecords)) ||
+               fail("cannot write the graph " + std::string(name));
+    }
+
     bool writeDemoMode() {
         std::string record(vtx::kDemoStatusLength, ' ');
         record[1] = test_.demo ? vtx::kDemoMark : ' ';
@@ -606,6 +669,18 @@ int run(const fs::path& formsFile, const fs::path& outputDir) {
                 std::fprintf(stderr, "vtxsample: cannot write %s: %s\n", (outputDir / name).c_str(),
                              error.message().c_str());
             }
+        }
+    }
+    for (const std::string_view name :
+         {kRealTimeSettings, kStoredSettings, kRealTimeNames, kStoredNames}) {
+        if (!done) {
+            break;
+        }
+        fs::rename(workDir / name, outputDir / name, error);
+        done = !error;
+        if (!done) {
+            std::fprintf(stderr, "vtxsample: cannot write %s: %s\n", (outputDir / name).c_str(),
+                         error.message().c_str());
         }
     }
     fs::remove_all(workDir, error);

@@ -12,6 +12,7 @@
 #include "app/test_list.h"
 #include "app/test_loader.h"
 #include "display/display_menu.h"
+#include "display/graph_display.h"
 #include "display/point_name_check.h"
 #include "display/points_screen.h"
 #include "forms/card_setup.h"
@@ -145,7 +146,10 @@ void displayRealTime(System& system, int item) {
             DrawStatusLine(system);
             break;
         case 2:
-            graphsPossible(system);
+            if (graphsPossible(system)) {
+                RunRealTimeGraph(system, system);
+                DrawStatusLine(system);
+            }
             break;
         case 3:
             if (screenLibraryExists(system)) {
@@ -165,7 +169,10 @@ void displayStorage(System& system, int item) {
             DrawStatusLine(system);
             break;
         case 2:
-            graphsPossible(system);
+            if (graphsPossible(system)) {
+                RunStoredGraph(system, system);
+                DrawStatusLine(system);
+            }
             break;
         case 3:
             RunStoragePrinter(system, system);

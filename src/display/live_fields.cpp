@@ -87,14 +87,6 @@ std::span<const FieldGroup> groupsOf(int cardType) {
     }
 }
 
-// One point as the table shows it; not held when the tables have no such
-// card or slot.
-struct LivePoint {
-    bool held = false;
-    std::string name;
-    float value = 0.0F;
-};
-
 template <typename Card>
 LivePoint inputPoint(const CardRows<Card>& rows, int card, int slot, ValueSet set) {
     if (!rows.has(card) || slot < 1 || slot > Card::kSlots) {
@@ -122,7 +114,9 @@ LivePoint resultantPoint(const ResultantTables& resultants, int k, ValueSet set)
     return {true, result.Name, set == ValueSet::Full ? result.Full : result.Instant};
 }
 
-LivePoint livePoint(const CalcParts& system, int cardType, int card, int slot, ValueSet set) {
+}  // namespace
+
+LivePoint ReadLivePoint(const CalcParts& system, int cardType, int card, int slot, ValueSet set) {
     const CardTables& cards = system.cards;
     switch (cardType) {
         case card_type::kDas8:
@@ -143,6 +137,8 @@ LivePoint livePoint(const CalcParts& system, int cardType, int card, int slot, V
             return {};
     }
 }
+
+namespace {
 
 int channelUse(const CalcParts& system, const FieldGroup& group, int card, int channel) {
     if (group.code == "MAO") {
@@ -219,8 +215,8 @@ void fillLive(const CalcParts& system, int cardType, int card, std::optional<Val
     resize(form, texts);
     for (const FieldGroup& group : groupsOf(cardType)) {
         for (int index = 0; index < group.count; ++index) {
-            const LivePoint point = livePoint(system, cardType, card, group.firstSlot + index,
-                                              set.value_or(ValueSet::Instant));
+            const LivePoint point = ReadLivePoint(system, cardType, card, group.firstSlot + index,
+                                                  set.value_or(ValueSet::Instant));
             const int valueField = group.firstValue + index;
             setField(texts, group.firstName + index, point.name);
             if (set) {
@@ -251,7 +247,7 @@ void FillStoredFields(const CalcParts& system, int cardType, int card, const Sto
         for (int index = 0; index < group.count; ++index) {
             const int slot = group.firstSlot + index;
             const int channel = group.firstChannel + index;
-            const LivePoint point = livePoint(system, cardType, card, slot, ValueSet::Full);
+            const LivePoint point = ReadLivePoint(system, cardType, card, slot, ValueSet::Full);
             const int valueField = group.firstValue + index;
             setField(texts, group.firstName + index, point.name);
             std::string value =

@@ -12,6 +12,16 @@ struct StoredRecord;
 // The two value sets the monitoring cycle keeps of every point.
 enum class ValueSet { Instant, Full };
 
+// One point of the tables; not held when they have no such card or slot.
+struct LivePoint {
+    bool held = false;
+    std::string name;
+    float value = 0.0F;
+};
+// Slot 1.. of a card of a type 1..7 (the resultants by number), with the
+// value of the set (the MAO-8 outputs have one).
+LivePoint ReadLivePoint(const CalcParts& system, int cardType, int card, int slot, ValueSet set);
+
 // The texts of a live table's fields [1..n] for one card of a type 1..7: the
 // point names in the name fields and, in the value fields, each value of the
 // chosen set fitted into its field, or "NA" and "EXP" where the channel-use

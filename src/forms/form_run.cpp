@@ -190,6 +190,13 @@ bool OpenForm::load() {
     if (!read) {
         return false;
     }
+    if (run_.ownRecord) {
+        std::string record = BlankRecord(form_);
+        record.replace(0, std::min(record.size(), run_.ownRecord->size()), *run_.ownRecord, 0,
+                       std::min(record.size(), run_.ownRecord->size()));
+        texts_.resize(std::max(texts_.size(), std::size_t{1}));
+        texts_[0] = std::move(record);
+    }
     UnpackRecord(texts_[0], form_, texts_, 1, 0, currentCentury(system_));
     if (behaviour_.fill != nullptr) {
         FormSession open = session();
@@ -234,6 +241,10 @@ bool OpenForm::accept() {
     }
     if (behaviour_.write != nullptr) {
         return behaviour_.write(open);
+    }
+    if (run_.ownRecord) {
+        run_.ownRecord = texts_[0];
+        return true;
     }
     return WriteSection(system_, run_.formName, std::max(run_.card, 1), texts_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct FormRun {
     FormListSource lists = {};
     // The control entry (1..24) a settings form of the control group edits.
     int entry = 0;
+    // A record kept outside the configuration (a graph's settings file): the
+    // form starts from it, and an accepted form leaves its record here
+    // instead of writing the section.
+    std::optional<std::string> ownRecord = std::nullopt;
 };
 
 enum class FormOutcome {

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace vtx {
+
+struct FormsParts;
+struct GraphParts;
+
+// Display, Real Time, Graph: the graph chosen from the names of
+// "GraphR.Nm", its settings ("GphSetI") and the real-time graph, which adds
+// the instant values of every completed cycle and scrolls; back to the form
+// after the graph, until Esc. The two parts are one program's.
+void RunRealTimeGraph(FormsParts& system, GraphParts& graphs);
+
+// Display, Storage, Graph: the same with "GraphP.Nm" and "GphSet", the
+// points read through the record window.
+void RunStoredGraph(FormsParts& system, GraphParts& graphs);
+
+}  // namespace vtx
