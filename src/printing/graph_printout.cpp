@@ -76,12 +76,20 @@ std::string pclRow(const Graphics& graphics, int y) {
     return row;
 }
 
-std::string graphImage(const PrinterSetup& setup, const Graphics& graphics) {
+// The pieces of the printed page: on a laser page the graph's place first,
+// the eject last.
+std::vector<std::string> graphPage(const PrinterSetup& setup, const Graphics& graphics) {
+    std::vector<std::string> page;
     if (setup.family == PrinterFamily::Laser) {
-        return LaserGraphPosition(setup) +
-               PclGraphImage(graphics, LaserGraphDotsPerInch(setup.graphResolution));
+        page.push_back(LaserGraphPosition(setup));
+        const std::vector<std::string> image =
+            PclGraphImage(graphics, LaserGraphDotsPerInch(setup.graphResolution));
+        page.insert(page.end(), image.begin(), image.end());
+    } else {
+        page = EpsonGraphImage(graphics);
     }
-    return EpsonGraphImage(graphics);
+    page.push_back(PageEject(setup.family));
+    return page;
 }
 
 // The printer's reply flag for as long as the graph prints, and the job
@@ -130,31 +138,38 @@ int LaserGraphDotsPerInch(int resolution) {
     return kOtherLaserDotsPerInch;
 }
 
-std::string EpsonGraphImage(const Graphics& graphics) {
-    std::string image = escape(std::string(1, '3')) + kBandFeed;
+std::vector<std::string> EpsonGraphImage(const Graphics& graphics) {
+    std::vector<std::string> image{escape(std::string(1, '3')) + kBandFeed};
     for (int top = 0; top < graphics.height(); top += kBandRows) {
-        image += epsonBand(graphics, top);
+        image.push_back(epsonBand(graphics, top));
     }
-    return image + escape("2");
+    image.push_back(escape("2"));
+    return image;
 }
 
-std::string PclGraphImage(const Graphics& graphics, int dotsPerInch) {
-    std::string image = escape("*t" + std::to_string(dotsPerInch) + "R") + escape("*r1A");
+std::vector<std::string> PclGraphImage(const Graphics& graphics, int dotsPerInch) {
+    std::vector<std::string> image{escape("*t" + std::to_string(dotsPerInch) + "R") +
+                                   escape("*r1A")};
     for (int y = 0; y < graphics.height(); ++y) {
-        image += pclRow(graphics, y);
+        image.push_back(pclRow(graphics, y));
     }
-    return image + escape("*rB");
+    image.push_back(escape("*rB"));
+    return image;
 }
 
 bool PrintGraph(GraphParts& parts, const PrinterSetup& setup, const GraphPoints& points) {
     const GraphSettings colours = parts.graph;
     SetPrinterColours(parts.graph);
     DrawGraph(parts, points, GraphRedraw::Everything);
-    bool printed = false;
+    bool printed = true;
     {
         GraphJob job(parts, setup);
-        printed = job.send(graphImage(setup, parts.machine.graphics)) &&
-                  job.send(PageEject(setup.family));
+        for (const std::string& piece : graphPage(setup, parts.machine.graphics)) {
+            if (!job.send(piece)) {
+                printed = false;
+                break;
+            }
+        }
     }
     parts.graph = colours;
     return printed;

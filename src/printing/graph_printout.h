@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "printing/printer_setup.h"
 
@@ -21,9 +22,11 @@ int LaserGraphDotsPerInch(int resolution);
 
 // The graphics screen as a printer's image, every pixel that is not colour
 // 0 a black dot: Epson bit-image bands of eight rows from the print
-// position, or PCL raster rows at the dots an inch from the cursor.
-std::string EpsonGraphImage(const Graphics& graphics);
-std::string PclGraphImage(const Graphics& graphics, int dotsPerInch);
+// position, or PCL raster rows at the dots an inch from the cursor. The
+// pieces are sent in turn, so an Esc pressed while the graph prints stops
+// it at the next.
+std::vector<std::string> EpsonGraphImage(const Graphics& graphics);
+std::vector<std::string> PclGraphImage(const Graphics& graphics, int dotsPerInch);
 
 // Prints the graph shown: redrawn in the printer's colours, sent as an image
 // (on a laser page at the setup's graph row and column), the page ejected,

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphs/graph_draw.h"
 #include "graphs/graph_parts_fixture.h"
 #include "graphs/graph_screen.h"
 #include "platform/printed_pages.h"
+#include "platform/printer_port.h"
+#include "platform/virtual_keyboard.h"
 
 namespace vtx {
 namespace {
@@ -100,6 +104,37 @@ TEST_F(GraphPrintoutTest, ALaserGraphIsPlacedAtTheGraphRowAndColumnThenEjected) 
               "E");
     const PrintedRaster raster = printedGraph();
     EXPECT_EQ(raster.left, 12 * 300 / 10);
+}
+
+// A printer at which the operator presses Esc once it has taken its first
+// bytes.
+class EscAfterFirstBytes : public PrinterSink {
+  public:
+    explicit EscAfterFirstBytes(VirtualKeyboard& keyboard) : keyboard_(keyboard) {}
+    std::size_t write(std::string_view bytes) override {
+        taken += bytes;
+        keyboard_.stuff("\x1b");
+        return bytes.size();
+    }
+    std::string taken;
+
+  private:
+    VirtualKeyboard& keyboard_;
+};
+
+TEST_F(GraphPrintoutTest, EscWhileTheGraphPrintsStopsItAndTheColoursComeBack) {
+    auto printer = std::make_unique<EscAfterFirstBytes>(vm_.keyboard);
+    const EscAfterFirstBytes& taken = *printer;
+    vm_.printers.port(1).attach(std::move(printer));
+    const GraphSettings shown = parts_.graph;
+    EXPECT_FALSE(PrintGraph(parts_, PrinterSetup{}, points_));
+    EXPECT_EQ(taken.taken,
+              "\x1b"
+              "3\x18")
+        << "the line spacing alone, no band and no eject";
+    EXPECT_EQ(parts_.graph.colours, shown.colours);
+    EXPECT_EQ(parts_.graph.entry(ge::kOwnDashPatterns), shown.entry(ge::kOwnDashPatterns));
+    EXPECT_TRUE(parts_.global.ReplyFlag.empty());
 }
 
 TEST(GraphPrinterColours, EveryLineIsPrintedBlackWithItsOwnDashPattern) {
