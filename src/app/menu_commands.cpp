@@ -147,7 +147,7 @@ void displayRealTime(System& system, int item) {
             break;
         case 2:
             if (graphsPossible(system)) {
-                RunRealTimeGraph(system, system);
+                RunRealTimeGraph(system, system, system);
                 DrawStatusLine(system);
             }
             break;
@@ -170,7 +170,7 @@ void displayStorage(System& system, int item) {
             break;
         case 2:
             if (graphsPossible(system)) {
-                RunStoredGraph(system, system);
+                RunStoredGraph(system, system, system);
                 DrawStatusLine(system);
             }
             break;

@@ -26,6 +26,8 @@
 #include "graphs/graph_parts.h"
 #include "graphs/graph_picture.h"
 #include "graphs/graph_screen.h"
+#include "printing/graph_printout.h"
+#include "printing/printer_parts.h"
 #include "storage/record_window.h"
 #include "support/dates.h"
 #include "support/keys.h"
@@ -66,7 +68,6 @@ std::string recordOf(const FormDefinition& form, std::string record,
 }
 
 constexpr std::string_view kNoSettingsFile = "Graph data file cannot be found.";
-constexpr std::string_view kPrintingNotSetUp = "Printing of graphs is not set up. ";
 constexpr std::string_view kWorking = "Working...";
 constexpr int kWorkingRow = 25;
 constexpr int kWorkingCentre = 43;
@@ -129,9 +130,11 @@ std::string timeNow(const FormsParts& system) {
 // it, and the automatic saving at the graph print interval.
 class GraphView {
   public:
-    GraphView(FormsParts& system, GraphParts& graphs, GraphKind kind, GraphChoice choice)
+    GraphView(FormsParts& system, GraphParts& graphs, PrinterParts& printer, GraphKind kind,
+              GraphChoice choice)
         : system_(system),
           graphs_(graphs),
+          printer_(printer),
           kind_(kind),
           choice_(std::move(choice)),
           points_(choice_.channels) {}
@@ -181,7 +184,7 @@ class GraphView {
         if (code == kCtrlS) {
             save(true);
         } else if (code == kCtrlP || code == kCtrlB) {
-            ShowMessage(system_, kPrintingNotSetUp, message_kind::kNotice);
+            print();
             if (code == kCtrlB) {
                 save(true);
             }
@@ -209,7 +212,7 @@ class GraphView {
         }
         lastAutomatic_ = now;
         if (action != "S") {
-            ShowMessage(system_, kPrintingNotSetUp, message_kind::kNotice);
+            print();
         }
         if (action != "P") {
             save(false);
@@ -218,6 +221,8 @@ class GraphView {
     }
 
   private:
+    void print() { PrintGraph(graphs_, printer_.printer, points_); }
+
     void save(bool asking) {
         const bool now = kind_ == GraphKind::RealTime || choice_.present;
         const PictureMoment moment = now ? PictureMoment{dateNow(system_), timeNow(system_)}
@@ -230,6 +235,7 @@ class GraphView {
 
     FormsParts& system_;
     GraphParts& graphs_;
+    PrinterParts& printer_;
     GraphKind kind_;
     GraphChoice choice_;
     GraphPoints points_;
@@ -431,11 +437,11 @@ void runGraphSequence(FormsParts& system, GraphKind kind, const Show& show) {
 
 }  // namespace
 
-void RunRealTimeGraph(FormsParts& system, GraphParts& graphs) {
+void RunRealTimeGraph(FormsParts& system, GraphParts& graphs, PrinterParts& printer) {
     system.tick.LiveDisplay = true;
     runGraphSequence(system, GraphKind::RealTime,
                      [&](const GraphChoice& choice, const std::vector<std::string>& texts) {
-                         GraphView view(system, graphs, GraphKind::RealTime, choice);
+                         GraphView view(system, graphs, printer, GraphKind::RealTime, choice);
                          if (view.enter(texts)) {
                              runRealTimeGraph(system, view);
                          }
@@ -443,14 +449,14 @@ void RunRealTimeGraph(FormsParts& system, GraphParts& graphs) {
                      });
 }
 
-void RunStoredGraph(FormsParts& system, GraphParts& graphs) {
+void RunStoredGraph(FormsParts& system, GraphParts& graphs, PrinterParts& printer) {
     if (StoredCardTypeList(system.files, system.global.DataDir).empty()) {
         ShowMessage(system, screen2(22), message_kind::kNotice);
         return;
     }
     runGraphSequence(system, GraphKind::Stored,
                      [&](const GraphChoice& choice, const std::vector<std::string>& texts) {
-                         GraphView view(system, graphs, GraphKind::Stored, choice);
+                         GraphView view(system, graphs, printer, GraphKind::Stored, choice);
                          RecordWindow window;
                          {
                              const WorkingNotice working(system.machine.screen);

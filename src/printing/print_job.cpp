@@ -16,7 +16,6 @@ namespace vtx {
 
 namespace {
 
-constexpr std::string_view kPrintingReply = "Print";
 // The columns the header keeps at the right of its lines for the page
 // number, the date and the time.
 constexpr int kRightColumns = 11;

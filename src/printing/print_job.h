@@ -12,6 +12,10 @@ namespace vtx {
 
 struct Services;
 
+// The reply flag a print job sets: the message box answers a printer
+// message left alone with Esc.
+inline constexpr std::string_view kPrintingReply = "Print";
+
 // What the header of every page of a printout shows.
 struct PageHeading {
     ListingKind kind = ListingKind::ValueTable;
