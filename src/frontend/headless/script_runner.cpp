@@ -50,6 +50,17 @@ ScriptRunner::~ScriptRunner() {
 }
 
 void ScriptRunner::attach() {
+    // The clock lines a script opens with set the machine's clock before the
+    // program starts: start-up, and monitoring a switch turns on before the
+    // first key, already run at the script's date and time.
+    while (next_ < script_.commands.size()) {
+        const auto* clock = std::get_if<ClockCommand>(&script_.commands[next_].command);
+        if (clock == nullptr) {
+            break;
+        }
+        vm_.clock.set(clock->when);
+        ++next_;
+    }
     vm_.keyboard.setPollHook([this](milliseconds timeout) { return answerPoll(timeout); });
     attached_ = true;
 }

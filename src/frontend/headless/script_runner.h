@@ -27,8 +27,9 @@ class ScriptRunner {
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Installs the runner as the keyboard's poll hook; the runner must then
-    // outlive the program's run (it removes the hook when destroyed).
+    // Sets the clock from the script's opening clock lines, then installs the
+    // runner as the keyboard's poll hook; the runner must then outlive the
+    // program's run (it removes the hook when destroyed).
     void attach();
 
     // After the program's end: the file of the last outputs command written

@@ -117,6 +117,22 @@ TEST_F(ScriptRunnerTest, WaitLetsTheClockRunInStepsOfThePollTimeout) {
     }
 }
 
+// A script's opening clock line holds before the program starts: whatever
+// start-up does before the first poll happens at the script's time. A clock
+// line after a key waits for its turn.
+TEST_F(ScriptRunnerTest, OpeningClockLinesHoldBeforeTheFirstPoll) {
+    std::string error;
+    ScriptRunner runner(
+        *parseScript("clock 2026-12-22 10:00:00\n<Esc>\nclock 2027-01-05 08:00:00\n", error), vm_,
+        report_);
+    runner.attach();
+    EXPECT_EQ(textOf(vm_.clock.now()), textOf({2026, 12, 22, 10, 0, 0, 0}));
+    const std::vector<Poll> polls = runProgram(vm_, milliseconds{50});
+    ASSERT_GE(polls.size(), 2U);
+    EXPECT_EQ(textOf(polls[0].time), textOf({2026, 12, 22, 10, 0, 0, 0}));
+    EXPECT_EQ(polls[1].time.year, 2027);
+}
+
 TEST_F(ScriptRunnerTest, ExpectSeesTheScreenAsAtThatPoll) {
     run("type \"25\u00B0C\"\nexpect 1 1 \"25\u00B0C\"\nexpect 1 3 \"\u00B0\"\n");
     EXPECT_TRUE(runner_->passed()) << report_.str();
