@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "bench_support.h"
 #include "every_card_installation.h"
 #include "platform/virtual_machine.h"
 #include "temp_directory.h"
@@ -31,13 +32,9 @@ using vtx::testing::kLargestTest;
 // medium's time.
 enum class Medium { Memory, TemporaryDirectory };
 
-// A memory file system where the host has one, else the temporary directory.
 std::filesystem::path parentOn(Medium medium) {
-    const std::filesystem::path memory = "/dev/shm";
-    std::error_code error;
-    return medium == Medium::Memory && std::filesystem::is_directory(memory, error)
-               ? memory
-               : std::filesystem::temp_directory_path();
+    return medium == Medium::Memory ? vtx::bench::MemoryDirectoryParent()
+                                    : std::filesystem::temp_directory_path();
 }
 
 // A private installation of the largest test beside the sample's program

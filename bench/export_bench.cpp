@@ -17,12 +17,12 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/virtual_machine.h"
 #include "storage/index_file.h"
 #include "storage/record_export.h"
 #include "storage/record_text.h"
 #include "storage/storage_parts.h"
-#include "support/reporter.h"
 #include "temp_directory.h"
 
 namespace {
@@ -43,7 +43,12 @@ std::string twoDigits(int value) {
 // system where the machine has one; removed at the end.
 class StoredMonth {
   public:
-    StoredMonth() : home_(scratch()), vm_(home_), machine_(vm_.machine()), parts_(machine_, "") {
+    StoredMonth()
+        : home_(
+              vtx::MakeTempDirectory("vantrix-bench-export", vtx::bench::MemoryDirectoryParent())),
+          vm_(home_),
+          machine_(vm_.machine()),
+          parts_(machine_, "") {
         parts_.reporter = &reporter_;
         parts_.global.DataDir = "C:\\DATA1\\";
         write();
@@ -59,25 +64,6 @@ class StoredMonth {
     int messages() const { return reporter_.messages; }
 
   private:
-    class CountingReporter : public vtx::Reporter {
-      public:
-        vtx::MessageAnswer ShowMessage(std::string_view, int) override {
-            ++messages;
-            return {};
-        }
-        [[noreturn]] void EndWithMessage(std::string_view) override { std::abort(); }
-        [[noreturn]] void EndProgram() override { std::abort(); }
-        int messages = 0;
-    };
-
-    static std::filesystem::path scratch() {
-        std::string memory = "/dev/shm/vantrix-bench-export-XXXXXX";
-        if (const char* made = ::mkdtemp(memory.data())) {
-            return made;
-        }
-        return vtx::MakeTempDirectory("vantrix-bench-export");
-    }
-
     void write() {
         const std::filesystem::path month = home_ / "DATA1" / "ym2512";
         std::filesystem::create_directories(month);
@@ -109,7 +95,7 @@ class StoredMonth {
     vtx::VirtualMachine vm_;
     vtx::Machine machine_;
     vtx::StorageParts parts_;
-    CountingReporter reporter_;
+    vtx::bench::CountingReporter reporter_;
 };
 
 StoredMonth& month() {

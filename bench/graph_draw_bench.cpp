@@ -11,25 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.h"
 #include "graphs/graph_draw.h"
 #include "graphs/graph_fonts.h"
 #include "graphs/graph_parts.h"
 #include "graphs/graph_screen.h"
 #include "platform/virtual_machine.h"
-#include "support/reporter.h"
 #include "temp_directory.h"
 
 namespace {
 
 constexpr int kChannels = 6;
 constexpr int kPoints = 1000;
-
-class SilentReporter : public vtx::Reporter {
-  public:
-    vtx::MessageAnswer ShowMessage(std::string_view, int) override { return {}; }
-    [[noreturn]] void EndWithMessage(std::string_view) override { std::abort(); }
-    [[noreturn]] void EndProgram() override { std::abort(); }
-};
 
 vtx::GraphPoints sineWaves() {
     vtx::GraphPoints points(kChannels);
@@ -55,7 +48,7 @@ void drawStoredGraph(benchmark::State& state) {
         vtx::VirtualMachine vm(home);
         vtx::Machine machine = vm.machine();
         vtx::GraphParts parts(machine, "");
-        SilentReporter reporter;
+        vtx::bench::CountingReporter reporter;
         parts.reporter = &reporter;
         parts.global.ProgramDir = "C:\\";
         parts.global.MonitorType = 7;

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_support.h"
 #include "display/date_time_lists.h"
 #include "display/stored_graph_points.h"
 #include "forms/forms_parts.h"
@@ -30,7 +31,6 @@
 #include "storage/data_files.h"
 #include "storage/record_window.h"
 #include "support/dates.h"
-#include "support/reporter.h"
 #include "temp_directory.h"
 #include "ui/wait.h"
 
@@ -63,16 +63,6 @@ class Parts {
     int messages() const { return reporter_.messages; }
 
   private:
-    class CountingReporter : public vtx::Reporter {
-      public:
-        vtx::MessageAnswer ShowMessage(std::string_view, int) override {
-            ++messages;
-            return {};
-        }
-        [[noreturn]] void EndWithMessage(std::string_view) override { std::abort(); }
-        [[noreturn]] void EndProgram() override { std::abort(); }
-        int messages = 0;
-    };
     class NoTick : public vtx::IdleHook {
       public:
         void Idle(vtx::TickMode, std::string&) override {}
@@ -81,7 +71,7 @@ class Parts {
     vtx::VirtualMachine vm_;
     vtx::Machine machine_;
     vtx::FormsParts parts_;
-    CountingReporter reporter_;
+    vtx::bench::CountingReporter reporter_;
     NoTick idle_;
 };
 
@@ -91,7 +81,10 @@ class Parts {
 // that the year's syncs cost nothing), removed at the end.
 class StoredYear {
   public:
-    explicit StoredYear(int days) : home_(scratch()), parts_(home_) {
+    explicit StoredYear(int days)
+        : home_(
+              vtx::MakeTempDirectory("vantrix-bench-review", vtx::bench::MemoryDirectoryParent())),
+          parts_(home_) {
         std::filesystem::create_directories(home_ / "DATA1");
         ready_ = write(days);
     }
@@ -110,14 +103,6 @@ class StoredYear {
     }
 
   private:
-    static std::filesystem::path scratch() {
-        std::string memory = "/dev/shm/vantrix-bench-review-XXXXXX";
-        if (const char* made = ::mkdtemp(memory.data())) {
-            return made;
-        }
-        return vtx::MakeTempDirectory("vantrix-bench-review");
-    }
-
     bool write(int days) {
         vtx::FormsParts& system = parts();
         vtx::CardContents contents;
