@@ -1,4 +1,5 @@
 #include "acquisition/simulated_cards.h"
+#include "recording_reporter.h"
 
 #include <string>
 #include <vector>
@@ -10,23 +11,6 @@
 
 namespace vtx {
 namespace {
-
-class RecordingReporter : public Reporter {
-  public:
-    struct Ended {};
-
-    MessageAnswer ShowMessage(std::string_view text, int) override {
-        shown.emplace_back(text);
-        return {};
-    }
-    [[noreturn]] void EndWithMessage(std::string_view text) override {
-        shown.emplace_back(text);
-        throw Ended{};
-    }
-    [[noreturn]] void EndProgram() override { throw Ended{}; }
-
-    std::vector<std::string> shown;
-};
 
 class SimulatedCardsTest : public testing::ProgramFixture {
   protected:
@@ -88,7 +72,7 @@ TEST_F(SimulatedCardsTest, AFileThatGivesNoCardsIsReported) {
         writeFile("SimCards", c.text);
         Machine machine = vm().machine();
         AcquisitionParts parts(machine, "");
-        RecordingReporter reporter;
+        testing::RecordingReporter reporter;
         parts.reporter = &reporter;
         parts.global.ProgramDir = "C:\\";
         parts.settings.Das8.count = 1;

@@ -9,6 +9,7 @@
 
 #include "forms/forms_parts.h"
 #include "platform/virtual_machine.h"
+#include "recording_reporter.h"
 #include "support/reporter.h"
 #include "temp_directory.h"
 #include "ui/wait.h"
@@ -19,23 +20,6 @@ namespace vtx::testing {
 // above them: what they report is kept, and no message waits for a key.
 class DisplayFixture : public ::testing::Test {
   protected:
-    class RecordingReporter : public Reporter {
-      public:
-        struct Ended {};
-
-        MessageAnswer ShowMessage(std::string_view text, int) override {
-            shown.emplace_back(text);
-            return {};
-        }
-        [[noreturn]] void EndWithMessage(std::string_view text) override {
-            shown.emplace_back(text);
-            throw Ended{};
-        }
-        [[noreturn]] void EndProgram() override { throw Ended{}; }
-
-        std::vector<std::string> shown;
-    };
-
     // Waits without a background tick.
     class NoTick : public IdleHook {
       public:

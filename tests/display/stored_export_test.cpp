@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 // whose keys are F2 presses, the operator's answer to a question given.
 class StoredExportTest : public testing::DisplayFixture {
   protected:
-    class AnsweringReporter : public RecordingReporter {
+    class AnsweringReporter : public testing::RecordingReporter {
       public:
         MessageAnswer ShowMessage(std::string_view text, int kind) override {
-            RecordingReporter::ShowMessage(text, kind);
+            testing::RecordingReporter::ShowMessage(text, kind);
             return {kind == message_kind::kQuestion ? answer : std::string(), false};
         }
         std::string answer = "N";

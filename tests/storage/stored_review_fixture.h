@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/virtual_machine.h"
+#include "recording_reporter.h"
 #include "storage/data_files.h"
 #include "storage/storage_parts.h"
 #include "support/reporter.h"
@@ -56,21 +57,6 @@ void AppendMinuteRecords(StorageParts& parts, int cardType, int channels, int to
 // message waits.
 class StoredReviewFixture : public ::testing::Test {
   protected:
-    class RecordingReporter : public Reporter {
-      public:
-        MessageAnswer ShowMessage(std::string_view text, int) override {
-            shown.emplace_back(text);
-            return {};
-        }
-        [[noreturn]] void EndWithMessage(std::string_view text) override {
-            shown.emplace_back(text);
-            std::abort();
-        }
-        [[noreturn]] void EndProgram() override { std::abort(); }
-
-        std::vector<std::string> shown;
-    };
-
     StoredReviewFixture()
         : home_(MakeTempDirectory("vtx-review")),
           vm_(home_),
