@@ -1,4 +1,5 @@
 #include "graphs/graph_picture.h"
+#include "file_size_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -129,27 +130,7 @@ TEST_F(GraphPictureTest, APictureThatCannotBeWrittenIsReportedWithItsName) {
     EXPECT_NE(parts_.fileErrors.FileErrorNumber(), 0);
 }
 
-// While it lives, a file of this process cannot grow beyond the limit: the
-// write that meets it moves fewer bytes, as on a full drive.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
+void (*previousHandler_)(int) = SIG_DFL;
 };
 
 // The drive fills while the picture is written: what reached the disk is
@@ -159,7 +140,7 @@ TEST_F(GraphPictureTest, APictureCutShortIsRemoved) {
     drawPattern(graphics());
     bool saved = true;
     {
-        const FileSizeLimit limit(1000);
+        const testing::FileSizeLimit limit(1000);
         saved = SaveGraphPicture(parts_, "C:\\GRAPH.PCX");
     }
     EXPECT_FALSE(saved);

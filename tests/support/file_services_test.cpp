@@ -1,4 +1,5 @@
 #include "support/file_services.h"
+#include "file_size_limit.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>
@@ -45,27 +46,7 @@ class FileServicesTest : public ::testing::Test {
     FileServices files_;
 };
 
-// Host writes stop at the given file size, as on a full disk: the write is cut
-// short without a signal. The limit is lifted again when this goes out of scope.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
+void (*previousHandler_)(int) = nullptr;
 };
 
 TEST_F(FileServicesTest, RecordsLieAtTheirPositionsInTheFile) {
@@ -108,7 +89,7 @@ TEST_F(FileServicesTest, AShortWriteIsNumber61) {
     const int handle = files_.OpenFile("FULL.DAT");
     bool written = true;
     {
-        const FileSizeLimit limit(10);
+        const testing::FileSizeLimit limit(10);
         written = files_.WriteText(handle, std::string(20, 'x'));
     }
     EXPECT_FALSE(written);
@@ -143,8 +124,8 @@ TEST_F(FileServicesTest, ReadLineSplitsAtLineEndsUntilTheEndOfTheFile) {
         while (files_.ReadLine(handle, line)) {
             lines.push_back(line);
         }
-        EXPECT_EQ(lines, c.lines) << "file " << testing::PrintToString(c.file);
-        EXPECT_EQ(number(), 62) << "file " << testing::PrintToString(c.file);
+        EXPECT_EQ(lines, c.lines) << "file " << ::testing::PrintToString(c.file);
+        EXPECT_EQ(number(), 62) << "file " << ::testing::PrintToString(c.file);
         files_.CloseFile(handle);
     }
 }
@@ -160,7 +141,7 @@ TEST_F(FileServicesTest, ACopyThatFailsPartWayLeavesNoPartialFile) {
     put("SOURCE.DAT", std::string(100, 's'));
     bool copied = true;
     {
-        const FileSizeLimit limit(50);
+        const testing::FileSizeLimit limit(50);
         copied = files_.CopyFile("SOURCE.DAT", "COPY.DAT", 16);
     }
     EXPECT_FALSE(copied);
