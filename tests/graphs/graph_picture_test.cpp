@@ -2,9 +2,6 @@
 #include "file_size_limit.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <map>
@@ -129,9 +126,6 @@ TEST_F(GraphPictureTest, APictureThatCannotBeWrittenIsReportedWithItsName) {
     EXPECT_EQ(shown_[0].text, "The picture could not be written: C:\\NODIR\\GRAPH.PCX");
     EXPECT_NE(parts_.fileErrors.FileErrorNumber(), 0);
 }
-
-void (*previousHandler_)(int) = SIG_DFL;
-};
 
 // The drive fills while the picture is written: what reached the disk is
 // removed, so no damaged picture is left behind.

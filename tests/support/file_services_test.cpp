@@ -3,9 +3,7 @@
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +42,6 @@ class FileServicesTest : public ::testing::Test {
     FileErrors errors_;
     HostFacts facts_{0, 0, 500, "C:\\VANTRIX.EXE", 7};
     FileServices files_;
-};
-
-void (*previousHandler_)(int) = nullptr;
 };
 
 TEST_F(FileServicesTest, RecordsLieAtTheirPositionsInTheFile) {
