@@ -1,5 +1,4 @@
 #include "acquisition/simulated_cards.h"
-#include "recording_reporter.h"
 
 #include <string>
 #include <vector>
@@ -7,6 +6,7 @@
 #include "acquisition/acquisition_parts.h"
 #include "app/program_fixture.h"
 #include "config/config_store.h"
+#include "recording_reporter.h"
 #include "sim/sim_cards.h"
 
 namespace vtx {

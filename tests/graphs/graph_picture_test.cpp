@@ -1,5 +1,4 @@
 #include "graphs/graph_picture.h"
-#include "file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "file_size_limit.h"
 #include "graphs/graph_parts_fixture.h"
 #include "host_tools.h"
 
