@@ -99,18 +99,28 @@ MessageAnswer reportValueError(ControlParts& system, int k) {
                        message_kind::kCycleNotice);
 }
 
+// The equation of the entry's schedule block that is active now; none while
+// no block is.
+std::optional<Evaluation> evaluateScheduledBlock(ControlParts& system, int k) {
+    const int block = ActiveScheduleBlock(system.control.at(k).Equation, momentNow(system),
+                                          system.engine.outputsWritten);
+    if (block == 0) {
+        return std::nullopt;
+    }
+    return evaluateSlot(system, k, control::BlockSlot(block));
+}
+
 // --- digital entries ---
 
 EntryStep digitalEquation(ControlParts& system, OutputPass& pass, int k) {
     ControlEntry& entry = system.control.at(k);
     entry.AlarmFlag = " ";
     entry.Equation.AlarmKey = "OFF";
-    const int block =
-        ActiveScheduleBlock(entry.Equation, momentNow(system), system.engine.outputsWritten);
-    if (block == 0) {
+    const std::optional<Evaluation> scheduled = evaluateScheduledBlock(system, k);
+    if (!scheduled) {
         return EntryStep::Next;
     }
-    const Evaluation result = evaluateSlot(system, k, control::BlockSlot(block));
+    const Evaluation& result = *scheduled;
     if (result.malformed() || replied(system)) {
         reportMalformed(system, entry);
         PutDigitalLevel(system, pass, k, DigitalLevel(system, entry, false));
@@ -225,12 +235,11 @@ float offEnd(const Range& range, std::string_view actionKey) {
 
 EntryStep analogEquation(ControlParts& system, int k, const Range& range) {
     ControlEntry& entry = system.control.at(k);
-    const int block =
-        ActiveScheduleBlock(entry.Equation, momentNow(system), system.engine.outputsWritten);
-    if (block == 0) {
+    const std::optional<Evaluation> scheduled = evaluateScheduledBlock(system, k);
+    if (!scheduled) {
         return EntryStep::Next;
     }
-    const Evaluation result = evaluateSlot(system, k, control::BlockSlot(block));
+    const Evaluation& result = *scheduled;
     if (result.malformed() || replied(system)) {
         reportMalformed(system, entry);
         entry.OutputValue = ControlValueText(offEnd(range, entry.Equation.ActionKey));
